@@ -1,0 +1,33 @@
+# Warnings and sanitizers, applied to every target of ours through one interface library.
+add_library(tolvar_options INTERFACE)
+target_compile_options(tolvar_options INTERFACE -Wall -Wextra)
+if(TOLVAR_WERROR)
+    target_compile_options(tolvar_options INTERFACE -Werror)
+endif()
+if(TOLVAR_SANITIZE)
+    target_compile_options(tolvar_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                     -fno-sanitize-recover=undefined)
+    target_link_options(tolvar_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(TOLVAR_FUZZ)
+    target_compile_options(tolvar_options INTERFACE -fsanitize=address,undefined,fuzzer-no-link)
+    target_link_options(tolvar_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(tolvar_options INTERFACE TOLVAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# tolvar_library(NAME SOURCES... [DEPS ...]) : a static library of ours with the shared options.
+function(tolvar_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC tolvar_options ${ARG_DEPS})
+endfunction()
+
+# tolvar_test(NAME LABEL SOURCES... [DEPS ...]) : one gtest executable registered with ctest under a label.
+function(tolvar_test name label)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE tolvar_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()
