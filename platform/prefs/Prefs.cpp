@@ -1,0 +1,499 @@
+#include "platform/prefs/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace tv {
+
+namespace {
+
+// 'TvPf' in the header's application_id field marks a database as ours; user_version is the
+// schema version, for migrations to come.
+constexpr int kApplicationId = 0x54765066;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 5000;
+
+enum ValueType : int { kInt = 1, kFloat = 2, kText = 3 };
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type INTEGER NOT NULL CHECK (type BETWEEN 1 AND 3), "
+    "value ANY) STRICT, WITHOUT ROWID";
+
+// Failure kinds after opening; each is logged once per store so a broken disk can't flood the log.
+enum class Failure : unsigned { Read = 1, Write = 2, Delete = 4, Flush = 8 };
+
+const char* FailureName(Failure f) {
+    switch (f) {
+        case Failure::Read:
+            return "read";
+        case Failure::Write:
+            return "write";
+        case Failure::Delete:
+            return "delete";
+        case Failure::Flush:
+            return "flush";
+    }
+    return "operation";
+}
+
+// What a failed open means for the file on disk.
+enum class OpenOutcome {
+    Ok,
+    Corrupt,      // the file itself is the problem: move it aside and start fresh
+    Unavailable,  // the file may be fine (busy, disk full, I/O error) or there is none: leave it alone
+};
+
+struct OpenResult {
+    OpenOutcome outcome = OpenOutcome::Ok;
+    std::string reason;
+};
+
+OpenOutcome ClassifyCode(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+            return OpenOutcome::Unavailable;
+        default:
+            return OpenOutcome::Corrupt;
+    }
+}
+
+// Resets and unbinds a cached statement when a call is done with it.
+struct StatementUse {
+    sqlite3_stmt* s;
+    ~StatementUse() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+std::string PathText(const std::filesystem::path& p) {
+    return p.string();
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::string& suffix) {
+    return std::filesystem::path(p.native() + suffix);
+}
+
+bool Exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+// A non-empty file that doesn't start with SQLite's magic is rejected before SQLite touches it or
+// its siblings, so nothing of it is rewritten.
+bool HasForeignHeader(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;  // unreadable: SQLite will say so
+    std::array<char, 16> head{};
+    in.read(head.data(), head.size());
+    return in.gcount() < static_cast<std::streamsize>(head.size()) ||
+           std::memcmp(head.data(), "SQLite format 3", 16) != 0;
+}
+
+}  // namespace
+
+struct Prefs::Impl {
+    Log* log = nullptr;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* delAll = nullptr;
+    unsigned loggedFailures = 0;
+
+    ~Impl() { Close(); }
+
+    Log& L() const { return log ? *log : CurrentLog(); }
+
+    void Close() {
+        for (sqlite3_stmt** s : {&get, &set, &has, &del, &delAll}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    void Fail(Failure kind, const std::string& key) {
+        auto bit = static_cast<unsigned>(kind);
+        if (loggedFailures & bit) return;
+        loggedFailures |= bit;
+        std::string msg = std::string("prefs: ") + FailureName(kind) + " failed";
+        if (!key.empty()) msg += " for key \"" + key + "\"";
+        msg += ": ";
+        msg += db ? sqlite3_errmsg(db) : "no database";
+        msg += " (further " + std::string(FailureName(kind)) + " failures are not logged)";
+        L().Error(msg);
+    }
+
+    std::string ErrorText(int rc) const {
+        std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (text.empty()) text = sqlite3_errstr(rc);
+        return text;
+    }
+
+    // Runs a statement that returns at most one row of one text column; returns the first row.
+    int QueryText(const char* sql, std::string* out) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            *out = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            out->clear();
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        return rc;
+    }
+
+    int QueryInt(const char* sql, int64_t* out) {
+        std::string text;
+        int rc = QueryText(sql, &text);
+        if (rc == SQLITE_OK) *out = text.empty() ? 0 : std::strtoll(text.c_str(), nullptr, 10);
+        return rc;
+    }
+
+    // Our schema: application id, version, and the prefs table with the expected columns.
+    // Returns "" when it matches, otherwise what is wrong.
+    std::string SchemaMismatch() {
+        int64_t appId = 0, version = 0, strict = 0;
+        if (QueryInt("PRAGMA application_id", &appId) != SQLITE_OK) return ErrorText(SQLITE_ERROR);
+        if (appId != kApplicationId) return "not a Tolvar settings database";
+        if (QueryInt("PRAGMA user_version", &version) != SQLITE_OK) return ErrorText(SQLITE_ERROR);
+        if (version != kSchemaVersion) return "unknown schema version " + std::to_string(version);
+        if (QueryInt("SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = 'prefs'",
+                     &strict) != SQLITE_OK)
+            return ErrorText(SQLITE_ERROR);
+        if (strict != 1) return "wrong schema";
+        std::string cols;
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid",
+                                    -1, &s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            for (int c = 0; c < 3; ++c) {
+                const unsigned char* t = sqlite3_column_text(s, c);
+                cols += t ? reinterpret_cast<const char*>(t) : "";
+                cols += c < 2 ? ":" : ";";
+            }
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) return ErrorText(rc);
+        if (cols != "key:TEXT:1;type:INTEGER:0;value:ANY:0;") return "wrong schema";
+        return "";
+    }
+
+    OpenResult Fault(int rc, const std::string& what) {
+        OpenResult r{ClassifyCode(rc), what + ": " + ErrorText(rc)};
+        Close();
+        return r;
+    }
+
+    // Opens `file` (or ":memory:"), checks it is a sound database of ours (creating the schema
+    // when it is empty) and prepares the statements. SQLite writes nothing to an existing file
+    // until it has passed the checks, so a corrupt file stays as it was.
+    OpenResult Open(const std::string& name, bool memory) {
+        if (!memory) {
+            std::error_code ec;
+            auto type = std::filesystem::status(name, ec).type();
+            // A directory or device in the way is not ours to move.
+            if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
+                return {OpenOutcome::Unavailable, "not a regular file"};
+            if (HasForeignHeader(name)) return {OpenOutcome::Corrupt, "file is not a database"};
+        }
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            OpenResult r = Fault(rc, "cannot open");
+            // Nothing on disk to blame when the file isn't there (e.g. the directory is read-only).
+            if (!memory && !Exists(name)) r.outcome = OpenOutcome::Unavailable;
+            return r;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // No checkpoint on close while the file is unproven: it would write into the main file.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+        std::string check;
+        rc = QueryText("PRAGMA quick_check", &check);
+        if (rc != SQLITE_OK) return Fault(rc, "check failed");
+        if (check != "ok") {
+            Close();
+            return {OpenOutcome::Corrupt, "quick_check: " + check};
+        }
+        if (!memory && sqlite3_db_readonly(db, "main") == 1) {
+            Close();
+            return {OpenOutcome::Corrupt, "file is read-only"};
+        }
+
+        int64_t objects = 0;
+        rc = QueryInt("SELECT count(*) FROM sqlite_schema", &objects);
+        if (rc != SQLITE_OK) return Fault(rc, "cannot read schema");
+        bool fresh = objects == 0;
+        if (!fresh) {
+            std::string wrong = SchemaMismatch();
+            if (!wrong.empty()) {
+                Close();
+                return {OpenOutcome::Corrupt, wrong};
+            }
+        }
+
+        if (!memory) {
+            std::string mode;
+            rc = QueryText("PRAGMA journal_mode=WAL", &mode);
+            if (rc != SQLITE_OK) return Fault(rc, "cannot enable WAL");
+            if (mode != "wal") L().Warning("prefs: " + name + " runs in journal mode " + mode + ", not WAL");
+            rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return Fault(rc, "cannot set synchronous");
+        }
+        if (fresh) {
+            // Another process may be creating it at the same moment: IMMEDIATE serialises us.
+            std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+                              "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                              "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return Fault(rc, "cannot create schema");
+            }
+        }
+
+        struct {
+            sqlite3_stmt** stmt;
+            const char* sql;
+        } statements[] = {
+            {&get, "SELECT type, value FROM prefs WHERE key = ?1"},
+            {&set,
+             "INSERT INTO prefs(key, type, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {&has, "SELECT 1 FROM prefs WHERE key = ?1"},
+            {&del, "DELETE FROM prefs WHERE key = ?1"},
+            {&delAll, "DELETE FROM prefs"},
+        };
+        for (auto& st : statements) {
+            rc = sqlite3_prepare_v3(db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
+            if (rc != SQLITE_OK) return Fault(rc, "cannot prepare statements");
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return {};
+    }
+
+    // "<file>.corrupt-<n>" for the smallest n for which neither it nor its siblings exist.
+    static std::filesystem::path AsideName(const std::filesystem::path& file) {
+        for (int n = 1;; ++n) {
+            auto aside = WithSuffix(file, ".corrupt-" + std::to_string(n));
+            if (!Exists(aside) && !Exists(WithSuffix(aside, "-wal")) && !Exists(WithSuffix(aside, "-shm")))
+                return aside;
+        }
+    }
+
+    static constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
+
+    // Which siblings were there before SQLite looked at the file (bit per kSiblings entry).
+    static unsigned ExistingSiblings(const std::filesystem::path& file) {
+        unsigned bits = 0;
+        for (unsigned i = 0; i < std::size(kSiblings); ++i)
+            if (Exists(WithSuffix(file, kSiblings[i]))) bits |= 1u << i;
+        return bits;
+    }
+
+    // Moves the file and the siblings it had (`siblings`) aside; siblings SQLite created while
+    // checking it are removed. False (with `error`) when the main file couldn't be moved.
+    static bool MoveAside(const std::filesystem::path& file, unsigned siblings, std::filesystem::path* aside,
+                          std::string* error) {
+        *aside = AsideName(file);
+        std::error_code ec;
+        std::filesystem::rename(file, *aside, ec);
+        if (ec) {
+            *error = ec.message();
+            return false;
+        }
+        for (unsigned i = 0; i < std::size(kSiblings); ++i) {
+            auto from = WithSuffix(file, kSiblings[i]);
+            if (!Exists(from)) continue;
+            if (siblings & (1u << i)) std::filesystem::rename(from, WithSuffix(*aside, kSiblings[i]), ec);
+            // A sibling left behind would be read as part of the fresh database: remove it instead.
+            if (!(siblings & (1u << i)) || ec) std::filesystem::remove(from, ec);
+        }
+        return true;
+    }
+
+    bool BindKey(sqlite3_stmt* s, const std::string& key) {
+        return sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+
+    // Steps the cached lookup for `key`; true when the key holds a value tagged `wantedType`, which
+    // is then column 1 of `get`. The caller resets `get`.
+    bool Lookup(const std::string& key, int wantedType) {
+        if (!BindKey(get, key)) {
+            Fail(Failure::Read, key);
+            return false;
+        }
+        int rc = sqlite3_step(get);
+        if (rc == SQLITE_ROW) return sqlite3_column_int(get, 0) == wantedType;
+        if (rc != SQLITE_DONE) Fail(Failure::Read, key);
+        return false;
+    }
+
+    template <typename BindValue>
+    void Store(const std::string& key, int type, BindValue bindValue) {
+        if (!set) return;
+        StatementUse use{set};
+        if (!BindKey(set, key) || sqlite3_bind_int(set, 2, type) != SQLITE_OK || !bindValue(set) ||
+            sqlite3_step(set) != SQLITE_DONE)
+            Fail(Failure::Write, key);
+    }
+};
+
+Prefs::Prefs(const std::filesystem::path& file, Log* log) : impl_(std::make_unique<Impl>()), file_(file) {
+    impl_->log = log;
+    Log& L = impl_->L();
+    OpenResult result{OpenOutcome::Unavailable, "no file name given"};
+    if (!file.empty()) {
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        unsigned siblings = Impl::ExistingSiblings(file);
+        result = impl_->Open(PathText(file), false);
+        if (result.outcome == OpenOutcome::Corrupt) {
+            std::filesystem::path aside;
+            std::string moveError;
+            if (Impl::MoveAside(file, siblings, &aside, &moveError)) {
+                L.Warning("prefs: database " + PathText(file) + " is corrupt (" + result.reason +
+                          "); moved it aside to " + PathText(aside) + " and started a fresh one");
+                result = impl_->Open(PathText(file), false);
+            } else {
+                result = {OpenOutcome::Unavailable,
+                          result.reason + "; could not move it aside: " + moveError};
+            }
+        }
+    }
+    if (result.outcome != OpenOutcome::Ok) {
+        L.Error("prefs: cannot use database " + (file.empty() ? std::string("(none)") : PathText(file)) +
+                " (" + result.reason + "); settings are kept in memory and will not be saved");
+        inMemory_ = true;
+        OpenResult memory = impl_->Open(":memory:", true);
+        if (memory.outcome != OpenOutcome::Ok)
+            L.Error("prefs: no in-memory database either: " + memory.reason);
+    }
+}
+
+Prefs::~Prefs() = default;
+
+int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) const {
+    sqlite3_stmt* row = impl_->get;
+    if (!row) return defaultValue;
+    StatementUse use{row};
+    if (!impl_->Lookup(key, kInt)) return defaultValue;
+    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return defaultValue;
+    int64_t v = sqlite3_column_int64(row, 1);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return defaultValue;
+    return static_cast<int32_t>(v);
+}
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) const {
+    sqlite3_stmt* row = impl_->get;
+    if (!row) return defaultValue;
+    StatementUse use{row};
+    if (!impl_->Lookup(key, kFloat)) return defaultValue;
+    switch (sqlite3_column_type(row, 1)) {
+        case SQLITE_FLOAT:
+            return static_cast<float>(sqlite3_column_double(row, 1));
+        // SQLite stores a NaN double as NULL; the float tag says what it was.
+        case SQLITE_NULL:
+            return std::numeric_limits<float>::quiet_NaN();
+        default:
+            return defaultValue;
+    }
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) const {
+    sqlite3_stmt* row = impl_->get;
+    if (!row) return defaultValue;
+    StatementUse use{row};
+    if (!impl_->Lookup(key, kText)) return defaultValue;
+    if (sqlite3_column_type(row, 1) != SQLITE_TEXT) return defaultValue;
+    const unsigned char* text = sqlite3_column_text(row, 1);
+    int bytes = sqlite3_column_bytes(row, 1);
+    if (!text) return bytes == 0 ? std::string() : defaultValue;
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+}
+
+void Prefs::SetInt(const std::string& key, int32_t value) {
+    impl_->Store(key, kInt, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value) == SQLITE_OK; });
+}
+
+void Prefs::SetFloat(const std::string& key, float value) {
+    impl_->Store(key, kFloat, [value](sqlite3_stmt* s) {
+        return sqlite3_bind_double(s, 3, static_cast<double>(value)) == SQLITE_OK;
+    });
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    impl_->Store(key, kText, [&value](sqlite3_stmt* s) {
+        return sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    });
+}
+
+bool Prefs::HasKey(const std::string& key) const {
+    sqlite3_stmt* s = impl_->has;
+    if (!s) return false;
+    StatementUse use{s};
+    if (!impl_->BindKey(s, key)) {
+        impl_->Fail(Failure::Read, key);
+        return false;
+    }
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->Fail(Failure::Read, key);
+    return rc == SQLITE_ROW;
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+    sqlite3_stmt* s = impl_->del;
+    if (!s) return;
+    StatementUse use{s};
+    if (!impl_->BindKey(s, key) || sqlite3_step(s) != SQLITE_DONE) impl_->Fail(Failure::Delete, key);
+}
+
+void Prefs::DeleteAll() {
+    sqlite3_stmt* s = impl_->delAll;
+    if (!s) return;
+    StatementUse use{s};
+    if (sqlite3_step(s) != SQLITE_DONE) impl_->Fail(Failure::Delete, "");
+}
+
+void Prefs::Flush() {
+    if (!impl_->db || inMemory_) return;
+    int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) impl_->Fail(Failure::Flush, "");
+}
+
+}  // namespace tv
