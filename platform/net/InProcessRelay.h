@@ -1,0 +1,54 @@
+#pragma once
+// The relay for tests and simulations: the same rules as the real relay and the same client API,
+// with no sockets. Whatever the clients send during a frame is handled when the lockstep runner
+// calls Step() between frames, and answers arrive at the start of the frame `latencyFrames` later.
+// Unreliable traffic is lost with probability `loss`, drawn from a seeded generator, so a run
+// repeats exactly. Devices on several threads may share one relay.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+
+#include "platform/net/Client.h"
+#include "server/RelayCore.h"
+
+namespace tv::net {
+
+struct InProcessOptions {
+    std::uint32_t latencyFrames = 1;  // at least 1: answers come at the earliest in the next frame
+    double loss = 0.0;
+    std::uint64_t seed = 1;
+    double frameMs = 1000.0 / 60.0;
+    relay::RelayConfig config = {};
+};
+
+class InProcessRelay {
+public:
+    explicit InProcessRelay(InProcessOptions options = {});
+    ~InProcessRelay();
+
+    // Makes `client` reach this relay; every region maps to it.
+    void Attach(Client& client);
+    void Step();
+    std::uint64_t Frame() const;
+    relay::Counters Stats() const;
+
+private:
+    struct Link;
+    class Output;
+    class Pipe;
+    std::unique_ptr<Transport> Open();
+    void Deliver(Link& link, TransportEvent event, bool reliable);
+
+    mutable std::mutex mutex_;
+    InProcessOptions options_;
+    std::unique_ptr<Output> output_;
+    std::unique_ptr<relay::RelayCore> core_;
+    std::map<relay::PeerId, std::shared_ptr<Link>> links_;
+    relay::PeerId nextId_ = 1;
+    std::uint64_t frame_ = 0;
+    std::mt19937_64 rng_;
+};
+
+}  // namespace tv::net

@@ -1,0 +1,50 @@
+#pragma once
+// The relay over ENet: one host, the datagram guard in its intercept hook, RelayCore for the rules.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Result.h"
+#include "server/RelayCore.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace tv::relay {
+
+// ENet needs one global initialisation per process; safe to call from any thread, any number of times.
+bool InitEnet();
+
+class RelayServer : private RelayOutput {
+public:
+    static tv::Result<std::unique_ptr<RelayServer>> Start(const RelayConfig& config, LogFn log);
+    ~RelayServer() override;
+
+    std::uint16_t Port() const { return port_; }
+    // Waits up to timeoutMs for traffic, handles everything that arrived, pushes changed room lists.
+    void Service(std::uint32_t timeoutMs);
+    void Run(const std::atomic<bool>& stop);
+    // Says goodbye to every peer and waits briefly for the goodbyes to leave.
+    void Shutdown();
+
+    RelayCore& Core() { return *core_; }
+    Counters& Stats() { return core_->Stats(); }
+
+private:
+    RelayServer() = default;
+    void Send(std::span<const PeerId> peers, std::vector<std::uint8_t> frame, bool reliable) override;
+    void Drop(PeerId peer, std::uint32_t reason) override;
+    void HandleEvent(void* event);
+    static int Intercept(ENetHost* host, void* event);
+
+    RelayConfig config_;
+    std::unique_ptr<RelayCore> core_;
+    ENetHost* host_ = nullptr;
+    std::uint16_t port_ = 0;
+    PeerId nextId_ = 1;
+    std::unordered_map<PeerId, ENetPeer*> peers_;
+};
+
+std::uint64_t NowMs();
+
+}  // namespace tv::relay
