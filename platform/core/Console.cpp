@@ -1,5 +1,6 @@
 #include "platform/core/Console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <map>
@@ -37,6 +38,13 @@ std::string JsonText(const json& j) {
     if (j.is_string()) return j.get<std::string>();
     if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
     if (j.is_null()) return "null";
+    if (j.is_number_float()) return FormatDouble(j.get<double>());
+    if (j.is_array() && !j.empty() && std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); })) {
+        // Vectors, quaternions and colours read as "(x, y, z)".
+        std::string s = "(";
+        for (size_t i = 0; i < j.size(); ++i) s += (i ? ", " : "") + JsonText(j[i]);
+        return s + ")";
+    }
     return j.dump();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 

@@ -449,6 +449,7 @@ Result<void> SceneManager::LoadSceneFromJson(const std::string& name, const json
     for (GameObject* r : b.roots_)
         if (r->lifeToken()->alive) device_.world().ActivateTree(r);
     device_.NotifySceneLoaded();
+    device_.log().Info("Scene '" + name + "' loaded");
     return {};
 }
 
