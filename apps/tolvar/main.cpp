@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
     opts.seed = seed;
     opts.fps = fps;
     tv::Device device(opts);
-    if (verbose)
-        device.log().SetSink([&](tv::LogLevel l, std::string_view t) {
-            if (l == tv::LogLevel::Error) logger->error("{}", t);
-            else if (l == tv::LogLevel::Warning) logger->warn("{}", t);
-            else logger->info("{}", t);
-        });
+    // Warnings and errors always reach standard error; the rest only when asked.
+    device.log().SetSink([&](tv::LogLevel l, std::string_view t) {
+        if (l == tv::LogLevel::Error) logger->error("{}", t);
+        else if (l == tv::LogLevel::Warning) logger->warn("{}", t);
+        else if (verbose) logger->info("{}", t);
+    });
 
     if (!headless) {
         // The windowed client comes later; until then every run is headless.

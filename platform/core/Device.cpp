@@ -35,12 +35,12 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), random_(op
 Device::~Device() {
     Bind();
     scheduler_->StopEverything();
-    // Services first (they may hold references into the world), then the world.
-    services_.clear();
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    // Objects first, while the services they registered with still exist; then the services.
     scenes_.reset();
     world_.reset();
     scheduler_.reset();
+    services_.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     prefs_.reset();
     Unbind();
 }
