@@ -1,0 +1,8 @@
+#include "match_net/Register.h"
+
+#include "match_net/CRPlayerInfo.h"
+#include "platform/core/TypeRegistry.h"
+
+void RegisterMatchNetComponents() {
+    tv::RegisterComponent<CRPlayerInfo>();
+}
