@@ -1,5 +1,6 @@
 #include "apps/tolvar/Registration.h"
 
+#include "platform/core/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -7,6 +8,7 @@ namespace tolvar {
 
 void RegisterEverything() {
     tv::RegisterComponent<tv::Camera>();
+    tv::RegisterAnimationComponents();
 }
 
 }  // namespace tolvar

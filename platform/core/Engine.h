@@ -1,5 +1,6 @@
 #pragma once
 // Everything game code needs from the core, with short forms that act on the current device.
+#include "platform/core/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/Device.h"
