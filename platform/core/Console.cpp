@@ -92,9 +92,9 @@ bool ValueMatches(const json& actual, const std::string& expected) {
 class ConsoleContext : public LoadContext {
 public:
     explicit ConsoleContext(Console& c) : console_(c) {}
-    void DeferObjectRef(const json& spec, std::function<void(GameObject*)> assign) override {
+    void DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) override {
         GameObject* go = nullptr;
-        if (auto p = spec.find("ref"); p != spec.end() && p->is_string()) go = console_.FindObject(p->get<std::string>());
+        if (auto p = refJson.find("ref"); p != refJson.end() && p->is_string()) go = console_.FindObject(p->get<std::string>());
         assign(go);
     }
     Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) override {
@@ -181,8 +181,8 @@ struct Target {
     FieldPath path;
 };
 
-Result<Target> Resolve(Console& c, const std::string& spec) {
-    auto p = ParseFieldPath(spec);
+Result<Target> Resolve(Console& c, const std::string& fieldPath) {
+    auto p = ParseFieldPath(fieldPath);
     if (!p) return Fail(p.error());
     Target t;
     t.path = *p;
@@ -197,8 +197,8 @@ Result<Target> Resolve(Console& c, const std::string& spec) {
     return t;
 }
 
-Result<json> ReadField(Console& c, const std::string& spec) {
-    auto t = Resolve(c, spec);
+Result<json> ReadField(Console& c, const std::string& fieldPath) {
+    auto t = Resolve(c, fieldPath);
     if (!t) return Fail(t.error());
     if (!t->component) return GetBuiltin(t->go, t->path);
     if (!t->field) return json(t->component->enabled());

@@ -28,9 +28,9 @@ class Template;
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
-    // `spec` is the JSON of a reference ({"ref": "A/B"} or {"uid": n}); `assign` is called with the
+    // `refJson` is the JSON of a reference ({"ref": "A/B"} or {"uid": n}); `assign` is called with the
     // object once everything is built (with null when the target does not exist).
-    virtual void DeferObjectRef(const json& spec, std::function<void(GameObject*)> assign) = 0;
+    virtual void DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) = 0;
     virtual Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) = 0;
 };
 

@@ -91,13 +91,13 @@ public:
     Builder(SceneManager& sm, std::string origin) : sm_(sm), origin_(std::move(origin)) {}
 
     struct Deferred {
-        json spec;
+        json refJson;
         std::function<void(GameObject*)> assign;
         GameObject* scope;  // template root, or null for the scene's roots
     };
 
-    void DeferObjectRef(const json& spec, std::function<void(GameObject*)> assign) override {
-        deferred_.push_back(Deferred{spec, std::move(assign), scope_});
+    void DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) override {
+        deferred_.push_back(Deferred{refJson, std::move(assign), scope_});
     }
     Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) override {
         return sm_.LoadTemplate(name);
@@ -296,11 +296,11 @@ public:
         // Deferred from the top so that template instances inside templates are scoped already.
         for (auto& d : deferred_) {
             GameObject* target = nullptr;
-            if (auto u = d.spec.find("uid"); u != d.spec.end() && u->is_number_unsigned() && cloning_) {
+            if (auto u = d.refJson.find("uid"); u != d.refJson.end() && u->is_number_unsigned() && cloning_) {
                 uint64_t uid = u->get<uint64_t>();
                 auto it = uidMap_.find(uid);
                 target = it != uidMap_.end() ? it->second : FindByUid(sm_.device_.world(), uid);
-            } else if (auto p = d.spec.find("ref"); p != d.spec.end() && p->is_string()) {
+            } else if (auto p = d.refJson.find("ref"); p != d.refJson.end() && p->is_string()) {
                 target = ResolvePath(p->get<std::string>(), d.scope);
                 if (!target)
                     return Fail(origin_ + ": reference to a missing object '" + p->get<std::string>() + "'");
