@@ -1,0 +1,10 @@
+#include "frontend/Register.h"
+
+#include "frontend/UIEventListenerDemo.h"
+#include "frontend/UIMenuDirector.h"
+#include "platform/core/TypeRegistry.h"
+
+void RegisterFrontendComponents() {
+    tv::RegisterComponent<UIMenuDirector>();
+    tv::RegisterComponent<UIEventListenerDemo>();
+}

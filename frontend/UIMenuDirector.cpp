@@ -1,0 +1,135 @@
+#include "frontend/UIMenuDirector.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+
+TV_DEFINE_COMPONENT(UIMenuDirector)
+void UIMenuDirector::Describe(tv::TypeBuilder<UIMenuDirector>& t) {
+    t.Field("curSceneTag", &UIMenuDirector::curSceneTag)
+        .Field("isShowChatText", &UIMenuDirector::isShowChatText)
+        .Method("GenGamePauseEvent", &UIMenuDirector::GenGamePauseEvent)
+        .Method("GenGameResartEvent", &UIMenuDirector::GenGameResartEvent)
+        .Method("GenGameMenuEvent", &UIMenuDirector::GenGameMenuEvent)
+        .Method("GenGameOverEvent", &UIMenuDirector::GenGameOverEvent)
+        .Method("GenGameResumeEvent", &UIMenuDirector::GenGameResumeEvent)
+        .Method("GenGamePlayEvent", &UIMenuDirector::GenGamePlayEvent)
+        .Method("GenGameModSelectEvent", &UIMenuDirector::GenGameModSelectEvent)
+        .Method("GenPropEvent", &UIMenuDirector::GenPropEvent)
+        .Method("GenFireEvent", &UIMenuDirector::GenFireEvent)
+        .Method("GenJumpEvent", &UIMenuDirector::GenJumpEvent)
+        .Method("GenRightTapEvent", &UIMenuDirector::GenRightTapEvent)
+        .Method("GenUpgradeEvent", &UIMenuDirector::GenUpgradeEvent)
+        .Method("GenCancelEvent", &UIMenuDirector::GenCancelEvent)
+        .Method("GenVerifyOKEvent", &UIMenuDirector::GenVerifyOKEvent)
+        .Method("GenTipsOKEvent", &UIMenuDirector::GenTipsOKEvent)
+        .Method("GenAddBulletEvent", &UIMenuDirector::GenAddBulletEvent)
+        .Method("GenRespawnEvent", &UIMenuDirector::GenRespawnEvent)
+        .Method("GenCRRestartEvent", &UIMenuDirector::GenCRRestartEvent)
+        .Method("GenSendMsgEvent", &UIMenuDirector::GenSendMsgEvent)
+        .Method("GenCRStartEvent", &UIMenuDirector::GenCRStartEvent);
+}
+
+void UIMenuDirector::Awake() {
+    mInstance = this;
+}
+
+void UIMenuDirector::OnDestroy() {
+    if (mInstance == this) mInstance = nullptr;
+}
+
+// The pause panel's fade and the chat-text panel's sprites belong to the panels, which this scene
+// controller gains with the UI toolkit; the events go out either way.
+void UIMenuDirector::GenGamePauseEvent() {
+    OnGamePaused.Raise();
+}
+void UIMenuDirector::GenGameResartEvent() {
+    OnGameRestart.Raise();
+}
+void UIMenuDirector::GenGameMenuEvent() {
+    OnGameMenu.Raise();
+}
+void UIMenuDirector::GenGameOverEvent() {
+    OnGameOver.Raise();
+}
+void UIMenuDirector::GenGameResumeEvent() {
+    OnGameResume.Raise();
+}
+void UIMenuDirector::GenGamePlayEvent() {
+    OnGamePlay.Raise();
+}
+void UIMenuDirector::GenGameModSelectEvent(int32_t sTag) {
+    OnModSelect.Raise(sTag);
+}
+void UIMenuDirector::GenPropEvent(const std::string& str) {
+    OnProp.Raise(str);
+}
+void UIMenuDirector::GenFireEvent() {
+    OnFire.Raise();
+}
+void UIMenuDirector::GenAimEvent() {
+    OnAim.Raise();
+}
+void UIMenuDirector::GenJumpEvent() {
+    OnJump.Raise();
+}
+void UIMenuDirector::GenRightTapEvent() {
+    OnRightTap.Raise();
+}
+void UIMenuDirector::GenUpgradeEvent(int32_t mtag) {
+    OnUpgrade.Raise(mtag);
+}
+void UIMenuDirector::GenCancelEvent() {
+    OnCancel.Raise();
+}
+void UIMenuDirector::GenVerifyOKEvent() {
+    OnVerifyOK.Raise();
+}
+void UIMenuDirector::GenTipsOKEvent() {
+    OnTipsOK.Raise();
+}
+void UIMenuDirector::GenAddBulletEvent() {
+    OnAddBullet.Raise();
+}
+
+void UIMenuDirector::GenRespawnEvent() {
+    tv::LogInfo("GenRespawnEvent");
+    if (OnRespawn.empty()) return;
+    tv::LogInfo("GenRespawnEvent  aaa");
+    OnRespawn.Raise();
+}
+
+void UIMenuDirector::GenCRRestartEvent() {
+    OnCRRestart.Raise();
+}
+
+void UIMenuDirector::GenSendMsgEvent(const std::string& str) {
+    isShowChatText = true;
+    if (str.empty()) return;
+    OnSendMsg.Raise(str);
+}
+
+void UIMenuDirector::GenCRStartEvent() {
+    OnCRStart.Raise();
+}
+
+std::string UIMenuDirector::GetSceneNameByTag(SceneTag sTag) {
+    switch (sTag) {
+        case SceneTag::MainMenu:
+            return "MainMenu";
+        case SceneTag::FreeRun:
+            return "FreeRun";
+        case SceneTag::FreeRun2:
+            return "FreeRun2";
+        case SceneTag::MultiplayerLocal:
+            return "MultiplayerSelect";
+        case SceneTag::SinglePlayer:
+            return "SingleplayerSelect";
+        case SceneTag::Zarn:
+            return "CRScene1";
+        case SceneTag::Store:
+            return "StoreScene";
+        case SceneTag::Nil:
+            break;
+    }
+    return {};
+}
