@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -296,6 +297,17 @@ TEST_F(GrowthTest, TheConsoleDrivesTheFacadeByName) {
     EXPECT_EQ(UDC::GetCharacterLevel(), 2);
     EXPECT_EQ(UDC::GetMyNickName(), "badass");
     EXPECT_EQ(sounds().CountOf("CoinsIn"), 2);
+}
+
+TEST(GrowthScript, AConsoleScriptPlaysThroughTheProfile) {
+    RegisterAll();
+    tv::Device dev;
+    std::ifstream script(std::string(TOLVAR_SOURCE_DIR) + "/tests/profile/scripts/profile_console.tvs");
+    ASSERT_TRUE(script);
+    std::ostringstream out;
+    tv::Console console(dev, out);
+    EXPECT_EQ(console.RunScript(script, "profile_console.tvs"), 0) << out.str();
+    EXPECT_EQ(out.str(), "0\n1\nSkin_5\n***YouAll\n5\n20\n2\n");
 }
 
 }  // namespace
