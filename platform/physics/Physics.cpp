@@ -1,0 +1,556 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <set>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BulletUtil.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tv {
+
+namespace {
+
+// Rays and sweeps start this far at most; "no limit" is still a finite segment for Bullet.
+constexpr float kFarAway = 1e5f;
+constexpr float kTouchTolerance = 1e-3f;
+
+float QueryLength(float maxDistance) {
+    return std::min(maxDistance, kFarAway);
+}
+
+}  // namespace
+
+// Only pairs that can produce a collision response get into the pair cache: static or moved-by-
+// transform colliders never collide with each other (trigger contacts are found by contact tests),
+// colliders of one object never collide, and the layer matrix is honoured.
+struct PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const Physics& p) : physics(p) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+        Collider* c0 = ColliderOf(o0);
+        Collider* c1 = ColliderOf(o1);
+        if (!c0 || !c1) return true;
+        if (c0->gameObject() == c1->gameObject()) return false;
+        return physics.LayersCollide(c0->gameObject()->layer(), c1->gameObject()->layer());
+    }
+    const Physics& physics;
+};
+
+bool Bounds::Contains(Vector3 p) const {
+    Vector3 lo = min(), hi = max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+Vector3 Bounds::ClosestPoint(Vector3 p) const {
+    Vector3 lo = min(), hi = max();
+    return {Clamp(p.x, lo.x, hi.x), Clamp(p.y, lo.y, hi.y), Clamp(p.z, lo.z, hi.z)};
+}
+
+Physics::Physics(Device& device) : device_(device) {
+    layerMatrix_.fill(0xffffffffu);
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    filter_ = std::make_unique<PairFilter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(ToBt(gravity_));
+    // Colliders that move by their transform update their own bounds when synced, so the world
+    // need not refresh every static bound each step.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+Physics::~Physics() {
+    // The device frees services before the world: detach every collider so that none of them
+    // reaches back into a freed Bullet world.
+    for (Collider* c : colliders_) {
+        EraseObject(c);
+        c->physics_ = nullptr;
+    }
+    colliders_.clear();
+    world_.reset();
+}
+
+Physics& Physics::Current() {
+    return Device::Current().Service<Physics>();
+}
+
+// ---- settings ----
+
+Vector3 Physics::gravity() {
+    return Current().gravity_;
+}
+void Physics::SetGravity(Vector3 g) {
+    Current().SetGravityVector(g);
+}
+void Physics::SetGravityVector(Vector3 g) {
+    gravity_ = g;
+    world_->setGravity(ToBt(g));
+}
+
+bool Physics::LayersCollide(int a, int b) const {
+    return (layerMatrix_[a & 31] >> (b & 31)) & 1u;
+}
+
+void Physics::SetLayersCollide(int a, int b, bool collide) {
+    a &= 31;
+    b &= 31;
+    if (collide) {
+        layerMatrix_[a] |= 1u << b;
+        layerMatrix_[b] |= 1u << a;
+    } else {
+        layerMatrix_[a] &= ~(1u << b);
+        layerMatrix_[b] &= ~(1u << a);
+    }
+    // Pairs already in the cache were admitted under the old matrix.
+    for (Collider* c : colliders_)
+        if (c->object_ && c->object_->getBroadphaseHandle())
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(),
+                                                                        dispatcher_.get());
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    Current().SetLayersCollide(a, b, !ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    return !Current().LayersCollide(a, b);
+}
+
+// ---- colliders in the world ----
+
+void Physics::AddCollider(Collider* c) {
+    if (c->physics_) return;
+    c->physics_ = this;
+    c->id_ = nextId_++;
+    colliders_.push_back(c);
+    InsertObject(c);
+}
+
+void Physics::RemoveCollider(Collider* c, bool notify) {
+    if (c->physics_ != this) return;
+    EraseObject(c);
+    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), c));
+    c->physics_ = nullptr;
+    c->shape_.reset();
+    std::vector<Contact> leaves;
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        if (it->first.first == c->id_ || it->first.second == c->id_) {
+            leaves.push_back(it->second);
+            it = contacts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (notify && !unloading_) Deliver(leaves, {});
+}
+
+void Physics::RebuildCollider(Collider* c) {
+    if (c->physics_ != this) return;
+    EraseObject(c);
+    InsertObject(c);
+}
+
+void Physics::InsertObject(Collider* c) {
+    Transform* t = c->transform();
+    c->shapeScale_ = t->lossyScale();
+    c->shape_ = c->MakeShape(c->shapeScale_);
+    Vector3 pos;
+    Quaternion rot;
+    c->WorldPose(pos, rot);
+    bool controller = IsTypeOrDerived(c->Type(), CharacterController::StaticType());
+    Rigidbody* rb = controller ? nullptr : c->gameObject()->GetComponent<Rigidbody>();
+    if (rb && rb->live_ && !rb->collider_) {
+        rb->Build(*c, ToBt(pos, rot));
+        c->body_ = rb;
+        c->object_ = rb->body();
+        world_->addRigidBody(rb->body(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        rb->ApplySettings();
+    } else {
+        c->static_ = std::make_unique<btCollisionObject>();
+        c->object_ = c->static_.get();
+        c->object_->setCollisionShape(c->shape_.get());
+        c->object_->setWorldTransform(ToBt(pos, rot));
+        c->object_->setUserPointer(c);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (controller) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (c->isTrigger_ && !controller) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        c->object_->setCollisionFlags(flags);
+        world_->addCollisionObject(c->object_, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    }
+}
+
+void Physics::EraseObject(Collider* c) {
+    if (c->body_) {
+        c->body_->Release(*world_);
+        c->body_ = nullptr;
+    } else if (c->static_) {
+        world_->removeCollisionObject(c->static_.get());
+        c->static_.reset();
+    }
+    c->object_ = nullptr;
+}
+
+bool Physics::SyncCollider(Collider* c) {
+    Transform* t = c->transform();
+    if (!t->hasChanged()) return false;
+    // Every collider of the object follows before the flag is cleared.
+    for (Collider* each : c->gameObject()->GetComponents<Collider>()) {
+        if (each->physics_ != this || !each->object_) continue;
+        Vector3 scale = t->lossyScale();
+        if (!(scale == each->shapeScale_)) {
+            RebuildCollider(each);
+            continue;
+        }
+        Vector3 pos;
+        Quaternion rot;
+        each->WorldPose(pos, rot);
+        btTransform wt = ToBt(pos, rot);
+        if (Rigidbody* rb = each->body_) {
+            rb->Teleport(wt);
+        } else {
+            each->object_->setWorldTransform(wt);
+        }
+        world_->updateSingleAabb(each->object_);
+    }
+    t->ClearChanged();
+    return true;
+}
+
+void Physics::SyncTransforms() {
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
+}
+
+// ---- the step ----
+
+void Physics::OnPhysicsStep(float dt) {
+    SyncTransforms();
+    // Zero sub-steps: exactly one step of `dt`, the device's fixed step, with no interpolation.
+    world_->stepSimulation(dt, 0, dt);
+    WriteBackBodies();
+
+    std::map<PairKey, Contact> now;
+    for (Collider* c : colliders_)
+        if (c->isTrigger_) CollectContacts(c, now);
+    std::vector<Contact> leaves, enters;
+    for (auto& [key, contact] : contacts_)
+        if (!now.count(key)) leaves.push_back(contact);
+    for (auto& [key, contact] : now)
+        if (!contacts_.count(key)) enters.push_back(contact);
+    contacts_ = std::move(now);
+    Deliver(leaves, enters);
+}
+
+void Physics::WriteBackBodies() {
+    for (Collider* c : colliders_) {
+        Rigidbody* rb = c->body_;
+        if (!rb || !rb->dynamic() || !rb->body()->isActive()) continue;
+        const btTransform& wt = rb->body()->getWorldTransform();
+        Quaternion rot = FromBt(wt.getRotation());
+        Transform* t = c->transform();
+        Vector3 pos = FromBt(wt.getOrigin()) - rot * Scale(c->center_, c->shapeScale_);
+        t->SetPositionAndRotation(pos, rot);
+        t->ClearChanged();
+    }
+}
+
+void Physics::UpdateContactsOf(Collider* c) {
+    if (c->physics_ != this) return;
+    std::map<PairKey, Contact> now;
+    CollectContacts(c, now);
+    std::vector<Contact> leaves, enters;
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        bool mine = it->first.first == c->id_ || it->first.second == c->id_;
+        if (mine && !now.count(it->first)) {
+            leaves.push_back(it->second);
+            it = contacts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [key, contact] : now)
+        if (contacts_.emplace(key, contact).second) enters.push_back(contact);
+    Deliver(leaves, enters);
+}
+
+namespace {
+
+// Overlaps of one collider with the colliders it can have trigger contacts with.
+struct TriggerContacts : btCollisionWorld::ContactResultCallback {
+    TriggerContacts(const Physics& p, Collider* s) : physics(p), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* other = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!other || other == self || other->gameObject() == self->gameObject()) return false;
+        if (!self->isTrigger() && !other->isTrigger()) return false;
+        return physics.LayersCollide(self->gameObject()->layer(), other->gameObject()->layer());
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        // Faces that only touch (a trigger volume standing on the floor) are not inside each other.
+        if (cp.getDistance() > -kTouchTolerance) return 0;
+        const btCollisionObject* o =
+            w0->getCollisionObject() == self->object() ? w1->getCollisionObject() : w0->getCollisionObject();
+        if (Collider* other = ColliderOf(o)) found.insert(other);
+        return 0;
+    }
+    const Physics& physics;
+    Collider* self;
+    std::set<Collider*> found;
+};
+
+}  // namespace
+
+void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
+    if (!c->object_) return;
+    TriggerContacts cb(*this, c);
+    world_->contactTest(c->object_, cb);
+    for (Collider* other : cb.found) {
+        bool first = c->id_ < other->id_;
+        PairKey key = first ? PairKey{c->id_, other->id_} : PairKey{other->id_, c->id_};
+        out.emplace(key, first ? Contact{c, other} : Contact{other, c});
+    }
+}
+
+namespace {
+
+// Enter or leave reaches every running component of the object, with the other collider.
+void SendContact(GameObject* go, Collider* other, bool enter) {
+    std::vector<Ref<Component>> receivers;
+    for (auto& comp : go->components()) receivers.emplace_back(comp.get());
+    Ref<Collider> otherRef(other);
+    for (auto& r : receivers) {
+        Component* comp = r.get();
+        if (!comp || !otherRef || !comp->isActiveAndEnabled()) continue;
+        if (enter)
+            go->world().SafeCall(comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(other); });
+        else
+            go->world().SafeCall(comp, "OnTriggerExit", [&] { comp->OnTriggerExit(other); });
+    }
+}
+
+}  // namespace
+
+void Physics::Deliver(const std::vector<Contact>& leaves, const std::vector<Contact>& enters) {
+    for (const Contact& k : leaves) {
+        Collider* a = k.a.get();
+        Collider* b = k.b.get();
+        if (!a || !b) continue;
+        Ref<GameObject> goB(b->gameObject());
+        SendContact(a->gameObject(), b, false);
+        if (goB && k.a && k.b) SendContact(b->gameObject(), a, false);
+    }
+    for (const Contact& k : enters) {
+        Collider* a = k.a.get();
+        Collider* b = k.b.get();
+        // An earlier callback may have ended the contact already.
+        if (!a || !b || !contacts_.count(PairKey{a->id_, b->id_})) continue;
+        SendContact(a->gameObject(), b, true);
+        if (k.a && k.b) SendContact(b->gameObject(), a, true);
+    }
+}
+
+void Physics::OnSceneUnloading() {
+    unloading_ = true;
+}
+
+void Physics::OnSceneLoaded() {
+    unloading_ = false;
+    for (auto it = contacts_.begin(); it != contacts_.end();)
+        it = (it->second.a && it->second.b) ? std::next(it) : contacts_.erase(it);
+}
+
+// ---- queries ----
+
+namespace {
+
+// A ray on the layers of the mask that skips every collider its origin lies in.
+template <class Base>
+struct MaskedRay : Base {
+    MaskedRay(const btVector3& from, const btVector3& to, Vector3 o, int mask)
+        : Base(from, to), origin(o), layerMask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return c && InMask(c->gameObject()->layer(), layerMask) && !c->ContainsPoint(origin);
+    }
+    Vector3 origin;
+    int layerMask;
+};
+using NearestRay = MaskedRay<btCollisionWorld::ClosestRayResultCallback>;
+using EveryRay = MaskedRay<btCollisionWorld::AllHitsRayResultCallback>;
+
+void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
+    hit.collider = c;
+    hit.gameObject = c->gameObject();
+    hit.transform = c->transform();
+    hit.rigidbody = c->attachedRigidbody();
+    hit.point = FromBt(point);
+    hit.normal = FromBt(normal).Normalized();
+    hit.distance = distance;
+}
+
+}  // namespace
+
+bool Physics::RaycastIn(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
+                        int layerMask) {
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::Zero() || !(maxDistance > 0)) return false;
+    if (autoSyncTransforms) SyncTransforms();
+    float len = QueryLength(maxDistance);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
+    NearestRay cb(from, to, origin, layerMask);
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    if (hit)
+        FillHit(*hit, ColliderOf(cb.m_collisionObject), cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                cb.m_closestHitFraction * len);
+    return true;
+}
+
+std::vector<RaycastHit> Physics::RaycastAllIn(Vector3 origin, Vector3 direction, float maxDistance,
+                                              int layerMask) {
+    std::vector<RaycastHit> out;
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::Zero() || !(maxDistance > 0)) return out;
+    if (autoSyncTransforms) SyncTransforms();
+    float len = QueryLength(maxDistance);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
+    EveryRay cb(from, to, origin, layerMask);
+    world_->rayTest(from, to, cb);
+    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
+        RaycastHit h;
+        FillHit(h, ColliderOf(cb.m_collisionObjects[i]), cb.m_hitPointWorld[i], cb.m_hitNormalWorld[i],
+                cb.m_hitFractions[i] * len);
+        out.push_back(h);
+    }
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.collider->id() < b.collider->id();
+    });
+    return out;
+}
+
+namespace {
+
+// Colliders overlapping a shape placed somewhere, triggers included.
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    Overlaps(const Physics& p, int mask) : physics(p), layerMask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return c && InMask(c->gameObject()->layer(), layerMask);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        if (Collider* c = ColliderOf(w0->getCollisionObject())) found.insert(c);
+        if (Collider* c = ColliderOf(w1->getCollisionObject())) found.insert(c);
+        return 0;
+    }
+    const Physics& physics;
+    int layerMask;
+    std::set<Collider*> found;
+};
+
+std::set<Collider*> OverlapsOf(btCollisionWorld& world, const Physics& p, const btCollisionShape& shape,
+                               const btTransform& pose, int layerMask) {
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+    probe.setWorldTransform(pose);
+    Overlaps cb(p, layerMask);
+    world.contactTest(&probe, cb);
+    return std::move(cb.found);
+}
+
+struct NearestSweep : btCollisionWorld::ClosestConvexResultCallback {
+    NearestSweep(const btVector3& from, const btVector3& to, int mask, const std::set<Collider*>& skip)
+        : ClosestConvexResultCallback(from, to), layerMask(mask), startOverlaps(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return c && InMask(c->gameObject()->layer(), layerMask) && !startOverlaps.count(c);
+    }
+    int layerMask;
+    const std::set<Collider*>& startOverlaps;
+};
+
+}  // namespace
+
+std::vector<Collider*> Physics::OverlapSphereIn(Vector3 center, float radius, int layerMask) {
+    if (autoSyncTransforms) SyncTransforms();
+    btSphereShape sphere(std::max(radius, 0.0f));
+    auto found = OverlapsOf(*world_, *this, sphere, ToBt(center, Quaternion::Identity()), layerMask);
+    std::vector<Collider*> out(found.begin(), found.end());
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
+    return out;
+}
+
+bool Physics::ConvexCastIn(const btConvexShape& shape, Vector3 from, const Quaternion& rot, Vector3 direction,
+                           float maxDistance, RaycastHit* hit, int layerMask) {
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::Zero() || !(maxDistance > 0)) return false;
+    if (autoSyncTransforms) SyncTransforms();
+    float len = QueryLength(maxDistance);
+    btTransform start = ToBt(from, rot), end = ToBt(from + dir * len, rot);
+    auto skip = OverlapsOf(*world_, *this, shape, start, layerMask);
+    NearestSweep cb(start.getOrigin(), end.getOrigin(), layerMask, skip);
+    world_->convexSweepTest(&shape, start, end, cb, 0);
+    if (!cb.hasHit()) return false;
+    if (hit)
+        FillHit(*hit, ColliderOf(cb.m_hitCollisionObject), cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                cb.m_closestHitFraction * len);
+    return true;
+}
+
+// ---- the static forms, on the current device ----
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, int layerMask) {
+    return Current().RaycastIn(origin, direction, maxDistance, &hit, layerMask);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+    return Current().RaycastIn(origin, direction, maxDistance, nullptr, layerMask);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            int layerMask) {
+    return Current().RaycastAllIn(origin, direction, maxDistance, layerMask);
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         int layerMask) {
+    btSphereShape sphere(std::max(radius, 0.0f));
+    return Current().ConvexCastIn(sphere, origin, Quaternion::Identity(), direction, maxDistance, &hit,
+                                  layerMask);
+}
+
+bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
+                          float maxDistance, int layerMask) {
+    Vector3 axis = point2 - point1;
+    float length = axis.Magnitude();
+    // Bullet's capsule lies along Y; turn Y onto the axis between the two end spheres.
+    Quaternion rot = Quaternion::Identity();
+    if (length > 1e-6f) {
+        Vector3 a = axis / length;
+        Vector3 c = Cross(Vector3::Up(), a);
+        float d = Dot(Vector3::Up(), a);
+        if (c.SqrMagnitude() > 1e-12f)
+            rot = Quaternion(c.x, c.y, c.z, 1 + d).Normalized();
+        else if (d < 0)
+            rot = Quaternion(1, 0, 0, 0);
+    }
+    btCapsuleShape capsule(std::max(radius, 0.0f), length);
+    return Current().ConvexCastIn(capsule, (point1 + point2) * 0.5f, rot, direction, maxDistance, &hit,
+                                  layerMask);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask) {
+    return Current().OverlapSphereIn(center, radius, layerMask);
+}
+
+}  // namespace tv

@@ -1,0 +1,107 @@
+#include "tests/physics/PhysicsFixture.h"
+
+namespace physicstest {
+namespace {
+
+using tv::Vector3;
+
+class TriggerTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        Floor();
+        post = Box("Post", {0, 1, 5}, {4, 2, 2}, true);
+        post->gameObject()->AddComponent<ContactRecorder>();
+        player = Player({0, 0, 0});
+        player->gameObject()->AddComponent<ContactRecorder>();
+        walker = player->gameObject()->AddComponent<Walker>();
+    }
+    tv::BoxCollider* post = nullptr;
+    tv::CharacterController* player = nullptr;
+    Walker* walker = nullptr;
+};
+
+TEST_F(TriggerTest, WalkingThroughFiresOneEnterAndOneLeaveOnBothObjects) {
+    walker->speed = {0, 0, 3};
+    dev.RunSeconds(1.5);  // feet at z 4.5: inside
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Post: enter Player", "Player: enter Post"}));
+    dev.RunSeconds(2);  // out at the far side
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Post: enter Player", "Player: enter Post",
+                                                   "Post: exit Player", "Player: exit Post"}));
+    EXPECT_GT(player->transform()->position().z, 7);
+}
+
+TEST_F(TriggerTest, TeleportingOutAndBackInFiresLeaveAndEnter) {
+    player->transform()->SetPosition({0, 0, 5});
+    dev.RunSeconds(0.5);
+    EXPECT_EQ(Count("Player: enter Post"), 1);
+    player->transform()->SetPosition({20, 0, 20});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Player: exit Post"), 1);
+    EXPECT_EQ(Count("Post: exit Player"), 1);
+    player->transform()->SetPosition({0, 0, 5});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Player: enter Post"), 2);
+    EXPECT_EQ(Journal().size(), 6u);
+}
+
+TEST_F(TriggerTest, SwitchingTheTriggerOffWhileInsideFiresTheLeave) {
+    enum Way { kDisableCollider, kDeactivateObject, kDestroyObject };
+    for (Way way : {kDisableCollider, kDeactivateObject, kDestroyObject}) {
+        SCOPED_TRACE(way);
+        Journal().clear();
+        player->transform()->SetPosition({0, 0, 5});
+        dev.RunSeconds(0.2);
+        ASSERT_EQ(Count("Player: enter Post"), 1);
+        if (way == kDisableCollider) post->SetEnabled(false);
+        if (way == kDeactivateObject) post->gameObject()->SetActive(false);
+        if (way == kDestroyObject) tv::Destroy(post->gameObject());
+        dev.RunSeconds(0.2);
+        EXPECT_EQ(Count("Player: exit Post"), 1);
+        // The trigger's own components hear of it only while they still run.
+        EXPECT_EQ(Count("Post: exit Player"), way == kDisableCollider ? 1 : 0);
+        if (way == kDisableCollider) {
+            // Back on while the player still stands there: a new overlap, a new enter.
+            post->SetEnabled(true);
+            dev.RunSeconds(0.2);
+            EXPECT_EQ(Count("Player: enter Post"), 2);
+            post->SetEnabled(false);
+        }
+        if (way == kDeactivateObject) post->gameObject()->SetActive(true);
+        player->transform()->SetPosition({0, 0, 0});
+        dev.RunSeconds(0.2);
+        if (way != kDestroyObject) post->SetEnabled(true);
+        dev.RunSeconds(0.2);
+    }
+}
+
+// A trigger moved by its transform (a bullet) against a static wall and a controller.
+TEST_F(PhysicsTest, TriggersMovedByTheirTransformMeetStaticCollidersAndControllers) {
+    auto* bullet = Object("Bullet", {0, 1, -5})->AddComponent<tv::SphereCollider>();
+    bullet->SetRadius(0.1f);
+    bullet->SetIsTrigger(true);
+    bullet->gameObject()->AddComponent<ContactRecorder>();
+    Box("City", {0, 1, 0}, {4, 4, 0.5f})->gameObject()->AddComponent<ContactRecorder>();
+    Player({0, 0, 5}, "Robber")->gameObject()->AddComponent<ContactRecorder>();
+    for (int frame = 0; frame < 60; ++frame) {
+        bullet->transform()->Translate({0, 0, 20 * tv::GameTime().frameStep()});
+        dev.Step();
+    }
+    EXPECT_EQ(Count("Bullet: enter City"), 1);
+    EXPECT_EQ(Count("City: enter Bullet"), 1);
+    EXPECT_EQ(Count("Bullet: exit City"), 1);
+    EXPECT_EQ(Count("Bullet: enter Robber"), 1);
+    EXPECT_EQ(Count("Robber: enter Bullet"), 1);
+}
+
+TEST_F(PhysicsTest, LayersThatDoNotCollideMakeNoTriggerContacts) {
+    tv::Physics::IgnoreLayerCollision(3, 4);
+    Box("Zone", {0, 0, 0}, {2, 2, 2}, true, 3)->gameObject()->AddComponent<ContactRecorder>();
+    Box("Crate", {0, 0, 0}, {1, 1, 1}, false, 4)->gameObject()->AddComponent<ContactRecorder>();
+    Box("Other", {0, 0, 0}, {1, 1, 1}, false, 5)->gameObject()->AddComponent<ContactRecorder>();
+    dev.StepFrames(3);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Zone: enter Other", "Other: enter Zone"}));
+    EXPECT_TRUE(tv::Physics::GetIgnoreLayerCollision(4, 3));
+}
+
+}  // namespace
+}  // namespace physicstest
