@@ -179,5 +179,15 @@ TEST_F(CatalogueTest, SkinDescriptions) {
     EXPECT_TRUE(other.mNameDisplay.empty());
 }
 
+TEST_F(CatalogueTest, TheSceneCatalogueIsReachedThroughItsSlotWhileItLives) {
+    auto* go = dev.world().CreateObject("ItemManager", nullptr);
+    go->AddComponent<ItemManager>();
+    ASSERT_TRUE(ItemManager::mInstance);
+    EXPECT_EQ(ItemManager::mInstance->mItemBaseValue.FindId("UZI"), GItemId(1, 5, 2));
+    tv::Destroy(go);
+    dev.Step();
+    EXPECT_FALSE(ItemManager::mInstance);
+}
+
 }  // namespace
 }  // namespace profiletest
