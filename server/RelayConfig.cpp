@@ -71,6 +71,7 @@ tv::Result<RelayConfig> ParseRelayConfig(std::string_view text, RelayConfig c) {
         ReadUnsigned(l, "max_rooms", r.maxRooms, e);
     if (!ok) return tv::Fail(e);
     if (c.maxPeers == 0 || c.maxPeers > 4095) return tv::Fail("config key \"max_peers\" must be 1 to 4095");
+    if (c.tickUs > 100000) return tv::Fail("config key \"tick_us\" must be at most 100000");
     if (r.peerTimeoutMs < 200) return tv::Fail("config key \"peer_timeout_ms\" must be at least 200");
     if (r.wire.maxMessage < 64) return tv::Fail("config key \"max_message_bytes\" must be at least 64");
     return c;

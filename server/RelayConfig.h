@@ -25,7 +25,10 @@ struct RelayConfig {
     std::uint16_t port = 5055;  // 0 picks a free port
     std::string region = "us";
     std::uint32_t maxPeers = 4000;
-    std::uint32_t lobbyPushIntervalMs = 100;  // room list changes are coalesced this long
+    // Room list changes are coalesced this long: every push goes to every peer in the lobby.
+    std::uint32_t lobbyPushIntervalMs = 500;
+    // Shortest time between two service passes; a pass costs time for every peer, busy or not.
+    std::uint32_t tickUs = 1000;
     RelayLimits limits;
 };
 

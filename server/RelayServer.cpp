@@ -1,10 +1,12 @@
 #include "server/RelayServer.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "server/DatagramGuard.h"
 
@@ -83,8 +85,30 @@ void RelayServer::Service(std::uint32_t timeoutMs) {
         HandleEvent(&ev);
         got = enet_host_check_events(host_, &ev);
     }
-    core_->Flush(NowMs());
+    std::uint64_t now = NowMs();
+    if (now - lastSweepMs_ >= kSweepMs) {
+        lastSweepMs_ = now;
+        DropSilentPeers();
+    }
+    core_->Flush(now);
     enet_host_flush(host_);
+}
+
+// ENet notices a dead peer only when a resend of its backed-off retries runs out, which can be
+// seconds past the timeout. Live peers are heard from at least every ping interval, so silence
+// is a sharper test: a peer silent for the timeout, less one sweep, is reported at the next sweep.
+void RelayServer::DropSilentPeers() {
+    std::uint32_t limit = config_.limits.peerTimeoutMs - kSweepMs;
+    std::vector<PeerId> silent;
+    for (auto& [id, peer] : peers_)
+        if (ENET_TIME_DIFFERENCE(host_->serviceTime, peer->lastReceiveTime) >= limit) silent.push_back(id);
+    for (PeerId id : silent) {
+        ENetPeer* peer = peers_[id];
+        peers_.erase(id);
+        peer->data = nullptr;
+        enet_peer_reset(peer);
+        core_->OnDisconnect(id, true);
+    }
 }
 
 void RelayServer::HandleEvent(void* raw) {
@@ -99,6 +123,10 @@ void RelayServer::HandleEvent(void* raw) {
             std::uint32_t ping = std::max<std::uint32_t>(50, std::min<std::uint32_t>(500, timeout / 5));
             enet_peer_ping_interval(ev.peer, ping);
             enet_peer_timeout(ev.peer, 0, timeout - ping, timeout - ping);
+            // ENet's throttle shrinks a peer's window when its round trip wobbles, which on a busy
+            // relay queues reliable commands that every pass then walks again; keep it open.
+            enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_SCALE, 0);
             peers_[id] = ev.peer;
             if (!core_->OnConnect(id, AddressText(ev.peer->address), NowMs())) {
                 peers_.erase(id);
@@ -129,7 +157,8 @@ void RelayServer::HandleEvent(void* raw) {
 
 void RelayServer::Send(std::span<const PeerId> peers, std::vector<std::uint8_t> frame, bool reliable) {
     ENetPacket* packet =
-        enet_packet_create(frame.data(), frame.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        enet_packet_create(frame.data(), frame.size(),
+                           reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
     if (!packet) return;
     std::uint8_t channel = reliable ? net::kReliableChannel : net::kUnreliableChannel;
     for (PeerId id : peers) {
@@ -148,7 +177,15 @@ void RelayServer::Drop(PeerId id, std::uint32_t reason) {
 }
 
 void RelayServer::Run(const std::atomic<bool>& stop) {
-    while (!stop.load(std::memory_order_relaxed)) Service(20);
+    // Every ENet service pass walks all peers, so passes are batched into ticks: under load each
+    // tick handles everything that arrived since the last one in one pass.
+    const auto tick = std::chrono::microseconds(config_.tickUs);
+    while (!stop.load(std::memory_order_relaxed)) {
+        auto start = std::chrono::steady_clock::now();
+        Service(20);
+        auto next = start + tick;
+        if (std::chrono::steady_clock::now() < next) std::this_thread::sleep_until(next);
+    }
 }
 
 void RelayServer::Shutdown() {

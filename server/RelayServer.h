@@ -35,6 +35,8 @@ private:
     void Send(std::span<const PeerId> peers, std::vector<std::uint8_t> frame, bool reliable) override;
     void Drop(PeerId peer, std::uint32_t reason) override;
     void HandleEvent(void* event);
+    void DropSilentPeers();
+    static constexpr std::uint32_t kSweepMs = 50;
     static int Intercept(ENetHost* host, void* event);
 
     RelayConfig config_;
@@ -42,6 +44,7 @@ private:
     ENetHost* host_ = nullptr;
     std::uint16_t port_ = 0;
     PeerId nextId_ = 1;
+    std::uint64_t lastSweepMs_ = 0;
     std::unordered_map<PeerId, ENetPeer*> peers_;
 };
 

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     app.add_option("--region", region, "region code served (default us)");
     app.add_option("--config", configPath, "JSON config file; command-line values win");
     CLI11_PARSE(app, argc, argv);
+    spdlog::default_logger()->flush_on(
+        spdlog::level::info);  // log lines are read live by operators and tests
 
     tv::relay::RelayConfig config;
     if (!configPath.empty()) {
@@ -48,7 +50,6 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     spdlog::info("listening on {}:{} region={}", config.address, server.value()->Port(), config.region);
-    spdlog::default_logger()->flush_on(spdlog::level::info);
     server.value()->Run(gStop);
     server.value()->Shutdown();
     const auto& c = server.value()->Stats();

@@ -39,7 +39,8 @@ public:
     void Send(std::vector<std::uint8_t> frame, bool reliable) override {
         if (!connected_) return;
         ENetPacket* p =
-            enet_packet_create(frame.data(), frame.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+            enet_packet_create(frame.data(), frame.size(),
+                               reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
         if (p && enet_peer_send(peer_, reliable ? kReliableChannel : kUnreliableChannel, p) != 0)
             enet_packet_destroy(p);
     }
@@ -69,7 +70,9 @@ public:
                     connected_ = false;
                     done_ = true;
                     peer_ = nullptr;
-                    out.push_back({TransportEvent::Kind::Disconnected, {}, ev.data});
+                    // The end of our own goodbye carries no data; report it as what it was.
+                    out.push_back(
+                        {TransportEvent::Kind::Disconnected, {}, closing_ ? kReasonClientQuit : ev.data});
                     break;
                 default:
                     break;
@@ -81,6 +84,7 @@ public:
     void Close() override {
         if (!peer_) return;
         if (connected_) {
+            closing_ = true;
             enet_peer_disconnect(peer_, kReasonClientQuit);
         } else {  // nothing to say goodbye to yet
             enet_peer_reset(peer_);
@@ -97,6 +101,7 @@ private:
     bool connected_ = false;
     bool done_ = false;
     bool closeEarly_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace

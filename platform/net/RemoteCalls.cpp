@@ -6,13 +6,13 @@
 
 namespace tv::net {
 
-void RemoteCalls::RegisterView(std::int32_t viewId, std::string objectName) {
-    views_[viewId] = std::move(objectName);
+void RemoteCalls::RegisterView(std::int32_t viewId, std::string objectName, const void* owner) {
+    views_[viewId] = {std::move(objectName), owner};
 }
 
-void RemoteCalls::UnregisterView(std::int32_t viewId, const std::string& objectName) {
+void RemoteCalls::UnregisterView(std::int32_t viewId, const void* owner) {
     auto it = views_.find(viewId);
-    if (it != views_.end() && it->second == objectName) views_.erase(it);
+    if (it != views_.end() && it->second.owner == owner) views_.erase(it);
 }
 
 void RemoteCalls::Allow(std::string objectName, std::string method, CallHandler handler) {
@@ -31,7 +31,7 @@ bool RemoteCalls::Dispatch(RemoteCall call) {
                                call.method, call.sender));
         return false;
     }
-    call.object = view->second;
+    call.object = view->second.object;
     auto it = allowed_.find({call.object, call.method});
     if (it == allowed_.end() || !it->second) {
         ++dropped_;

@@ -26,10 +26,10 @@ using CallHandler = std::function<void(const RemoteCall&)>;
 class RemoteCalls {
 public:
     // A later view with the same id replaces the earlier one (a reloaded scene's manager claims
-    // the id its predecessor had).
-    void RegisterView(std::int32_t viewId, std::string objectName);
-    // Only removes the entry if it still names this object.
-    void UnregisterView(std::int32_t viewId, const std::string& objectName);
+    // the id its predecessor had). `owner` tells views of the same object name apart.
+    void RegisterView(std::int32_t viewId, std::string objectName, const void* owner = nullptr);
+    // Only removes the entry if this owner still holds it.
+    void UnregisterView(std::int32_t viewId, const void* owner = nullptr);
     bool HasView(std::int32_t viewId) const { return views_.count(viewId) != 0; }
 
     void Allow(std::string objectName, std::string method, CallHandler handler);
@@ -40,7 +40,11 @@ public:
     std::uint64_t Dropped() const { return dropped_; }
 
 private:
-    std::map<std::int32_t, std::string> views_;
+    struct View {
+        std::string object;
+        const void* owner = nullptr;
+    };
+    std::map<std::int32_t, View> views_;
     std::map<std::pair<std::string, std::string>, CallHandler> allowed_;
     std::uint64_t dropped_ = 0;
 };

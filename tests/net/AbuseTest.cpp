@@ -10,38 +10,15 @@
 #include <thread>
 
 #include "server/RelayServer.h"
+#include "tests/net/LiveRelay.h"
 #include "tests/net/NetHarness.h"
 
 namespace tv::net {
 namespace {
 
+using testing::LiveRelay;
 using testing::Recorder;
 using Clock = std::chrono::steady_clock;
-
-struct LiveRelay {
-    std::unique_ptr<relay::RelayServer> server;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-    std::atomic<std::uint64_t> guardDropped{0}, malformed{0}, oversized{0}, rateLimited{0};
-
-    explicit LiveRelay(relay::RelayConfig c) {
-        c.port = 0;
-        server = std::move(relay::RelayServer::Start(c, nullptr).value());
-        thread = std::thread([this] {
-            while (!stop) {
-                server->Service(5);
-                const auto& s = server->Stats();
-                guardDropped = s.guardDropped, malformed = s.malformed, oversized = s.oversized,
-                rateLimited = s.rateLimited;
-            }
-        });
-    }
-    ~LiveRelay() {
-        stop = true;
-        thread.join();
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(server->Port()); }
-};
 
 // A peer that speaks ENet but not our protocol.
 struct RawPeer {

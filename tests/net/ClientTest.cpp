@@ -86,23 +86,22 @@ TEST(Client, CommandsCheckTheirArguments) {
 
 TEST(RemoteCalls, ViewsAreReplacedByLaterClaimsAndOnlyTheOwnerUnregisters) {
     RemoteCalls calls;
+    int oldView = 0, newView = 0;  // two managers on objects of the same name
     std::vector<std::string> got;
-    calls.Allow("Old", "Ping",
-                [&](const RemoteCall& c) { got.push_back("old " + std::to_string(c.sender)); });
-    calls.Allow("New", "Ping",
-                [&](const RemoteCall& c) { got.push_back("new " + std::to_string(c.sender)); });
-    calls.RegisterView(1, "Old");
+    calls.Allow("Manager", "Ping",
+                [&](const RemoteCall& c) { got.push_back(c.object + " " + std::to_string(c.sender)); });
+    calls.RegisterView(1, "Manager", &oldView);
     EXPECT_TRUE(calls.Dispatch({4, 1, {}, "Ping", {}}));
-    calls.RegisterView(1, "New");    // the reloaded scene's manager claims id 1 at creation
-    calls.UnregisterView(1, "Old");  // the old one's destruction must not take it away
+    calls.RegisterView(1, "Manager", &newView);  // the reloaded scene's manager claims id 1 at creation
+    calls.UnregisterView(1, &oldView);           // the old one's destruction must not take it away
     EXPECT_TRUE(calls.Dispatch({5, 1, {}, "Ping", {}}));
     EXPECT_FALSE(calls.Dispatch({5, 1, {}, "Pong", {}}));
-    calls.UnregisterView(1, "New");
+    calls.UnregisterView(1, &newView);
     EXPECT_FALSE(calls.Dispatch({6, 1, {}, "Ping", {}}));
-    EXPECT_EQ(got, (std::vector<std::string>{"old 4", "new 5"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"Manager 4", "Manager 5"}));
     EXPECT_EQ(calls.Dropped(), 2u);
     EXPECT_TRUE(
-        CurrentLog().Contains("remote call dropped: \"Pong\" on \"New\" is not allowed (from player 5)"));
+        CurrentLog().Contains("remote call dropped: \"Pong\" on \"Manager\" is not allowed (from player 5)"));
 }
 
 }  // namespace

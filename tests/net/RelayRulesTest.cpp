@@ -19,8 +19,8 @@ struct Sim {
             relay.Attach(*r.back()->client);
         }
     }
-    // Room lists are pushed at most every 100 ms, six frames.
-    void Frames(int n = 8) {
+    // Room lists are pushed at most every 500 ms, thirty frames.
+    void Frames(int n = 32) {
         for (int f = 0; f < n; ++f) {
             for (auto& x : r) x->client->Poll();
             relay.Step();
@@ -32,7 +32,7 @@ struct Sim {
     Recorder& R(int i) { return *r[i]; }
     void ConnectAll(const std::string& version = "v1") {
         for (auto& x : r) ASSERT_TRUE(x->client->Connect(version).ok());
-        Frames(12);
+        Frames(32);
         for (auto& x : r) ASSERT_TRUE(x->client->IsConnected());
     }
 };

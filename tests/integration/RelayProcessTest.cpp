@@ -1,0 +1,143 @@
+// The real relay and headless clients as processes on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+
+#include "tests/integration/Process.h"
+
+namespace tv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class RelayProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tolvar-relay-it-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "relay.json")
+            << R"({"lobby_push_interval_ms": 100, "limits": {"peer_timeout_ms": 2000}})";
+        relay_ = std::make_unique<Process>(
+            std::vector<std::string>{TOLVAR_RELAY_EXE, "--address", "127.0.0.1", "--port", "0", "--region",
+                                     "us", "--config", (dir_ / "relay.json").string()});
+        ASSERT_TRUE(relay_->WaitFor("listening on 127.0.0.1:"));
+        std::smatch m;
+        std::string line = relay_->Find("listening on");
+        ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(127\.0\.0\.1:(\d+))")));
+        std::ofstream(dir_ / "regions.json") << R"({"regions": {"us": "127.0.0.1:)" << m[1] << R"("}})";
+    }
+    void TearDown() override {
+        clients_.clear();
+        relay_.reset();
+        fs::remove_all(dir_);
+    }
+    Process& Client(const std::string& nick) {
+        clients_.push_back(std::make_unique<Process>(
+            std::vector<std::string>{TOLVAR_TEST_CLIENT_EXE, "--regions", (dir_ / "regions.json").string(),
+                                     "--nick", nick, "--timeout-ms", "2000"}));
+        return *clients_.back();
+    }
+    // Sends "net status" and waits for its answer, so that everything before it has been read.
+    static void Sync(Process& p) {
+        p.Send("net status");
+        ASSERT_TRUE(p.WaitFor("state="));
+    }
+
+    fs::path dir_;
+    std::unique_ptr<Process> relay_;
+    std::vector<std::unique_ptr<Process>> clients_;
+};
+
+TEST_F(RelayProcess, LobbyRoomsCallsMasterSwitchAndTimeout) {
+    Process& a = Client("ann");
+    Process& b = Client("bob");
+    Process& c = Client("cy");
+    Process& d = Client("dee");
+    for (Process* p : {&a, &b, &c}) p->Send("net connect us ios_tolvar_v1.3.5");
+    d.Send("net connect eu ios_tolvar_v1.3.5");  // not in the table: refused at once
+    ASSERT_TRUE(d.WaitFor("error: unknown region \"eu\""));
+    d.Send("net connect us other_version");
+    for (Process* p : {&a, &b, &c, &d}) ASSERT_TRUE(p->WaitFor("connected")) << p->Lines().size();
+
+    a.Send("net create arena 3 map=CRScene1_1 version=1.3.5 roundtime=5");
+    ASSERT_TRUE(a.WaitFor("joined room=arena number=1"));
+    // The list is pushed when it changes; ask until the push has arrived.
+    bool listed = false;
+    for (int i = 0; i < 20 && !listed; ++i) {
+        b.Send("net rooms");
+        listed = b.WaitFor("arena 1/3 open map=CRScene1_1 version=1.3.5 roundtime=5", 250ms);
+    }
+    ASSERT_TRUE(listed);
+    d.Send("net rooms");
+    ASSERT_TRUE(d.WaitFor("rooms=0"));
+    d.Send("net join arena");
+    ASSERT_TRUE(d.WaitFor("join-failed code=2 message=room not found"));
+
+    b.Send("net create arena 4");
+    ASSERT_TRUE(b.WaitFor("create-failed code=1 message=a room with this name already exists"));
+    b.Send("net join arena");
+    ASSERT_TRUE(b.WaitFor("joined room=arena number=2"));
+    c.Send("net join arena");
+    ASSERT_TRUE(c.WaitFor("joined room=arena number=3"));
+    ASSERT_TRUE(a.WaitFor("player-entered number=3 nickname=cy"));
+
+    // The room is full for a fourth player of the same version.
+    d.Send("net disconnect");
+    ASSERT_TRUE(d.WaitFor("disconnected"));
+    d.Send("net connect us ios_tolvar_v1.3.5");
+    ASSERT_TRUE(d.WaitFor("connected"));
+    d.Send("net join arena");
+    ASSERT_TRUE(d.WaitFor("join-failed code=3 message=room is full"));
+
+    // Remote calls reach the others, not the sender, with the sender's number.
+    b.Send("net call others 1 Hit s:3@1_2 i:5 l:1,3");
+    ASSERT_TRUE(a.WaitFor("call from=2 view=1 method=Hit args=s:3@1_2 i:5 l:1,3"));
+    ASSERT_TRUE(c.WaitFor("call from=2 view=1 method=Hit args=s:3@1_2 i:5 l:1,3"));
+    c.Send("net call 2 1 Chat b:true");
+    ASSERT_TRUE(b.WaitFor("call from=3 view=1 method=Chat args=b:true"));
+    Sync(a);
+    Sync(b);
+    EXPECT_EQ(b.Find("call from=2"), "");
+    EXPECT_EQ(a.Find("method=Chat"), "");
+
+    // The master leaves: the others see it go and the lowest number take over.
+    a.Send("net leave");
+    ASSERT_TRUE(a.WaitFor("left-room"));
+    ASSERT_TRUE(b.WaitFor("player-left number=1 nickname=ann"));
+    ASSERT_TRUE(b.WaitFor("master-changed number=2"));
+    ASSERT_TRUE(c.WaitFor("master-changed number=2"));
+    b.Send("net status");
+    ASSERT_TRUE(b.WaitFor("state=in-room room=arena player=2 players=2/3 ping="));
+
+    // A killed client is reported as left within the configured timeout.
+    auto killed = std::chrono::steady_clock::now();
+    c.Kill(SIGKILL);
+    ASSERT_TRUE(b.WaitFor("player-left number=3 nickname=cy", 4s));
+    auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+    EXPECT_LE(took.count(), 2000 + 300) << "timeout is 2000 ms";
+    ASSERT_TRUE(relay_->WaitFor("reason=timeout"));
+}
+
+TEST_F(RelayProcess, LogsLinesAndStopsCleanlyOnSigterm) {
+    Process& a = Client("ann");
+    a.Send("net connect us v1");
+    ASSERT_TRUE(a.WaitFor("connected"));
+    a.Send("net create solo 2");
+    ASSERT_TRUE(a.WaitFor("joined room=solo number=1"));
+    a.Send("net disconnect");
+    ASSERT_TRUE(a.WaitFor("disconnected reason=7"));
+    ASSERT_TRUE(relay_->WaitFor("connect peer=1 address=127.0.0.1:"));
+    ASSERT_TRUE(relay_->WaitFor("room created name=solo version=v1 max=2 peer=1"));
+    ASSERT_TRUE(relay_->WaitFor("room closed name=solo version=v1"));
+    ASSERT_TRUE(relay_->WaitFor("disconnect peer=1 address=127.0.0.1:"));
+    relay_->Kill(SIGTERM);
+    EXPECT_NE(relay_->Find("stopped connects=1 disconnects=1 timeouts=0 rooms_created=1"), "");
+}
+
+}  // namespace
+}  // namespace tv::testing
