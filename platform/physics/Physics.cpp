@@ -78,6 +78,7 @@ Physics::~Physics() {
         c->physics_ = nullptr;
     }
     colliders_.clear();
+    transforms_.clear();
     world_.reset();
 }
 
@@ -133,13 +134,16 @@ void Physics::AddCollider(Collider* c) {
     c->physics_ = this;
     c->id_ = nextId_++;
     colliders_.push_back(c);
+    transforms_.push_back(c->transform());
     InsertObject(c);
 }
 
 void Physics::RemoveCollider(Collider* c, bool notify) {
     if (c->physics_ != this) return;
     EraseObject(c);
-    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), c));
+    auto at = std::find(colliders_.begin(), colliders_.end(), c) - colliders_.begin();
+    colliders_.erase(colliders_.begin() + at);
+    transforms_.erase(transforms_.begin() + at);
     c->physics_ = nullptr;
     c->shape_.reset();
     std::vector<Contact> leaves;
@@ -227,7 +231,8 @@ bool Physics::SyncCollider(Collider* c) {
 }
 
 void Physics::SyncTransforms() {
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(colliders_[i]);
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (transforms_[i]->hasChanged()) SyncCollider(colliders_[i]);
 }
 
 // ---- the step ----

@@ -142,7 +142,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::vector<Collider*> colliders_;  // enable order
+    std::vector<Collider*> colliders_;    // enable order
+    std::vector<Transform*> transforms_;  // of each collider, for a cheap scan of moved ones
     std::map<PairKey, Contact> contacts_;
     std::array<uint32_t, 32> layerMatrix_;
     Vector3 gravity_{0, -9.81f, 0};
