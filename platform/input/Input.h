@@ -101,6 +101,11 @@ public:
     bool isPhone() const { return isPhone_; }
     void SetPhone(bool phone) { isPhone_ = phone; }
     PhoneKeyboard& keyboard() { return keyboard_; }
+    // Input-method composition (desktop): a text field turns it on while selected and places the
+    // candidate window; the platform reports the text being composed.
+    bool imeCompositionOn = false;
+    Vector2 compositionCursorPos;  // screen pixels, origin bottom left
+    std::string compositionString;
 
     // The key map.
     void MapButton(const std::string& button, std::vector<std::string> keys) {

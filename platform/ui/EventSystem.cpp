@@ -156,24 +156,24 @@ void UIEventSystem::Press(int id, Vector2 pos) {
 void UIEventSystem::Move(int id, Vector2 pos) {
     auto it = pointers_.find(id);
     if (it == pointers_.end()) return;
-    Pointer& p = it->second;
-    Vector2 delta = pos - p.lastPosition;
+    Vector2 delta = pos - it->second.lastPosition;
     if (delta.x == 0 && delta.y == 0) return;
-    p.lastPosition = pos;
+    it->second.lastPosition = pos;
+    // Copies: a handler may load a scene, which forgets every pointer.
+    const Pointer p = it->second;
     UIPointerEvent e{id, pos, delta, p.pressPosition};
     GameObject* target = p.blocked ? nullptr : p.target.get();
-    bool onWidget = p.onWidget;
     ForHandlers(target, [&](UIPointerHandler& h) { h.OnUIPointerMove(e); });
-    if (!p.dragging && (pos - p.pressPosition).Length() > dragThreshold) {
-        pointers_[id].dragging = true;
+    bool startsDrag = !p.dragging && (pos - p.pressPosition).Length() > dragThreshold;
+    if (startsDrag) {
+        if (auto again = pointers_.find(id); again != pointers_.end()) again->second.dragging = true;
         ForHandlers(target, [&](UIPointerHandler& h) { h.OnUIDragStart(e); });
         if (target) target->SendMessage("OnDragStart");
-        Finger(FingerEvent::DragBegin, id, pos, delta, onWidget);
+        Finger(FingerEvent::DragBegin, id, pos, delta, p.onWidget);
     }
-    auto again = pointers_.find(id);
-    if (again != pointers_.end() && again->second.dragging) {
+    if (p.dragging || startsDrag) {
         ForHandlers(target, [&](UIPointerHandler& h) { h.OnUIDrag(e); });
-        Finger(FingerEvent::DragMove, id, pos, delta, onWidget);
+        Finger(FingerEvent::DragMove, id, pos, delta, p.onWidget);
     }
 }
 
@@ -223,8 +223,9 @@ void UIEventSystem::SendTyped() {
     if (!go) return;
     std::string typed = input_.inputString();
     // A Return key without its character (the console, some platforms) still submits.
-    if ((input_.GetKeyDown("return") || input_.GetKeyDown("enter")) && typed.find('\n') == std::string::npos)
-        typed += "\n";
+    bool submitKey = std::any_of(submitKeys.begin(), submitKeys.end(),
+                                 [&](const std::string& k) { return input_.GetKeyDown(k); });
+    if (submitKey && typed.find('\n') == std::string::npos) typed += "\n";
     if (typed.empty()) return;
     ForHandlers(go, [&](UIPointerHandler& h) { h.OnUIInput(typed); });
     if (selected_.get() == go) go->SendMessage("OnInput", typed);

@@ -32,6 +32,8 @@ public:
 
     // Movement in screen pixels after which a press becomes a drag and no longer clicks.
     float dragThreshold = 10;
+    // Keys that send Return to the selected object when pressed without typing it.
+    std::vector<std::string> submitKeys{"return", "enter"};
 
     // The topmost widget at a screen point that takes events, or null.
     UIWidget* HitTest(Vector2 screen) const;

@@ -127,6 +127,11 @@ void UIWidget::Describe(TypeBuilder<UIWidget>& t) {
         .Field("raycastTarget", &UIWidget::raycastTarget);
 }
 
+// Widgets outside a root still take touches.
+void UIWidget::Awake() {
+    UIEventSystem::Of(gameObject()->world().device());
+}
+
 void UIWidget::SetAlpha(float a) {
     color.a = Clamp01(a);
     MarkAsChanged();

@@ -105,6 +105,7 @@ public:
     Color color = Color::White();
     bool raycastTarget = true;
 
+    void Awake() override;
     float alpha() const { return color.a; }
     void SetAlpha(float a);
     // Alpha times every panel above.

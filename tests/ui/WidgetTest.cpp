@@ -101,6 +101,12 @@ TEST_F(UiTest, ATextInputTakesFocusHonoursMaxCharsInCodePointsAndSubmitsOnReturn
     EXPECT_EQ(in->value(), "Zoëé");
     TapAt(640, 360);
     EXPECT_TRUE(in->selected());
+    // The Return key alone submits too.
+    input().InjectKey("return", true);
+    dev.Step();
+    EXPECT_EQ(CountHeard("Probe:OnText:Zoëé"), 2);
+    EXPECT_FALSE(in->selected());
+    TapAt(640, 360);
     TapAt(100, 100);
     EXPECT_FALSE(in->selected());
     in->SetValue("");
