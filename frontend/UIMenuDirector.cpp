@@ -29,8 +29,41 @@ void UIMenuDirector::Describe(tv::TypeBuilder<UIMenuDirector>& t) {
         .Method("GenCRStartEvent", &UIMenuDirector::GenCRStartEvent);
 }
 
+namespace {
+// Scene objects of the panels by tag. The loading roots are assigned in the scene and the side menus
+// are only slid, so they have no name here.
+constexpr std::array<const char*, 24> kPanelNames = {
+    nullptr,         "Panel(Pause)", "Panel(GameOver)",       "Panel(ToolBar)", "Panel(Control)",
+    "Panel(Verify)", "Panel(Tips)",  "Panel(Coins)",          "Panel(Weapons)", "Panel(AddBulletTips)",
+    nullptr,         nullptr,        "Panel(Coins)",          "Panel(YouWin)",  "Panel(YouLose)",
+    "Panel(YouDie)", "Panel(Lobby)", "Panel(Chat)",           nullptr,          nullptr,
+    nullptr,         nullptr,        "Panel(LostConnection)", "Panel(ChatText)"};
+}  // namespace
+
 void UIMenuDirector::Awake() {
     mInstance = this;
+    for (size_t i = 0; i < kPanelNames.size(); ++i)
+        if (kPanelNames[i]) panels_[i] = tv::Find(kPanelNames[i]);
+    // The round's result panels wait out of sight until the round ends.
+    for (PanelTag t : {PanelTag::YouWinPanel, PanelTag::YouLosePanel, PanelTag::YouDiePanel}) PushPanel(t);
+}
+
+tv::GameObject* UIMenuDirector::Panel(PanelTag pTag) const {
+    auto i = static_cast<size_t>(pTag);
+    return i < panels_.size() ? panels_[i].get() : nullptr;
+}
+
+void UIMenuDirector::PopPanel(PanelTag pTag) {
+    if (auto* p = Panel(pTag)) p->SetActive(true);
+}
+
+void UIMenuDirector::PushPanel(PanelTag pTag) {
+    if (auto* p = Panel(pTag)) p->SetActive(false);
+}
+
+bool UIMenuDirector::IsPanelShown(PanelTag pTag) const {
+    auto* p = Panel(pTag);
+    return p && p->activeSelf();
 }
 
 void UIMenuDirector::OnDestroy() {

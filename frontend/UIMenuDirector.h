@@ -1,12 +1,14 @@
 #pragma once
 // The front end's scene controller. Buttons reach the match and battle controllers through its
 // class-wide events; the panels and scene changes it also drives build on this.
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "frontend/GameEvent.h"
 #include "frontend/UITags.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
 class UIMenuDirector : public tv::Component {
@@ -66,6 +68,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // Shows (pops up) or hides (pushes away) the panel a tag names; a missing panel does nothing.
+    void PopPanel(PanelTag pTag);
+    void PushPanel(PanelTag pTag);
+    bool IsPanelShown(PanelTag pTag) const;
+
     void GenGamePauseEvent();
     void GenGameResartEvent();
     void GenGameMenuEvent();
@@ -90,4 +97,9 @@ public:
 
     // The engine's scene for a tag; empty (no scene) for Nil and for values outside the enumeration.
     static std::string GetSceneNameByTag(SceneTag sTag);
+
+private:
+    static constexpr size_t kPanelTagCount = 24;
+    tv::GameObject* Panel(PanelTag pTag) const;
+    std::array<tv::Ref<tv::GameObject>, kPanelTagCount> panels_;
 };

@@ -1,5 +1,6 @@
 #include "match_net/Register.h"
 
+#include "match_net/CRMultiplayerManager.h"
 #include "match_net/CRPlayerInfo.h"
 #include "match_net/CRSynEvent.h"
 #include "platform/core/TypeRegistry.h"
@@ -7,4 +8,5 @@
 void RegisterMatchNetComponents() {
     tv::RegisterComponent<CRPlayerInfo>();
     tv::RegisterComponent<CRSynEvent>();
+    tv::RegisterComponent<CRMultiplayerManager>();
 }
