@@ -252,9 +252,9 @@ int CharacterController::Move(Vector3 motion) {
     Vector3 before = t->position();
     float dt = gameObject()->world().device().time().deltaTime();
     if (!physics_ || !shape()) {
-        // Not in the world: nothing to collide with.
-        t->SetPosition(before + motion);
-        velocity_ = dt > 0 ? motion / dt : Vector3::Zero();
+        // A controller that is switched off is not in the world and does not move.
+        velocity_ = Vector3::Zero();
+        grounded_ = false;
         return flags_ = kCollidedNone;
     }
     // A teleport since the last move is taken as it is: the move starts where the transform is.

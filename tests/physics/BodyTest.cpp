@@ -95,6 +95,32 @@ TEST_F(PhysicsTest, FrozenRotationAndKinematicBodies) {
     EXPECT_NEAR(hit.point.y, 4.1f, 1e-3);
 }
 
+TEST_F(PhysicsTest, BodiesTakeTheirColliderInEitherOrderAndFollowTeleports) {
+    Floor();
+    tv::GameObject* go = Object("Crate", {0, 3, 0});
+    auto* rb = go->AddComponent<tv::Rigidbody>();  // before its collider
+    auto* box = go->AddComponent<tv::BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    dev.RunSeconds(2);
+    EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.02f);
+    // Put back up by its transform: it falls again from there.
+    go->transform()->SetPosition({4, 3, 0});
+    dev.RunSeconds(0.25);
+    EXPECT_NEAR(go->transform()->position().x, 4, 1e-3);
+    EXPECT_LT(go->transform()->position().y, 3);
+    EXPECT_GT(go->transform()->position().y, 2);
+    // Without its body the collider stays where it is and still blocks rays.
+    rb->SetEnabled(false);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    float y = go->transform()->position().y;
+    dev.RunSeconds(0.5);
+    EXPECT_EQ(go->transform()->position().y, y);
+    tv::RaycastHit hit;
+    ASSERT_TRUE(tv::Physics::Raycast({4, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
 // Runs a small pile of bodies and a walking controller on a fresh device; returns every final
 // coordinate.
 std::vector<float> RunPile(uint64_t seed) {

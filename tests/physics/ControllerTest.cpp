@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "tests/physics/PhysicsFixture.h"
 
@@ -75,6 +76,38 @@ TEST_F(ControllerTest, ClimbsStepsUpToTheStepOffsetOnly) {
             EXPECT_NEAR(p.y, 0, 0.02);
             EXPECT_LT(p.z, 3 - 0.5f + 0.01f);
             EXPECT_GT(p.z, 3 - 0.5f - 0.2f);
+        }
+        cc->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(ControllerTest, WalksUpSlopesUpToTheSlopeLimitOnly) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    };
+    const Case cases[] = {{20, true}, {40, true}, {50, false}, {70, false}};
+    Floor();
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        x += 10;
+        // A plank rising toward +Z from z 3 on the floor.
+        float a = c.degrees * tv::kDeg2Rad;
+        tv::BoxCollider* ramp = Box("Ramp", {x, 10 * std::sin(a), 3 + 10 * std::cos(a)}, {4, 0.02f, 20});
+        ramp->transform()->SetEulerAngles({-c.degrees, 0, 0});
+        auto* cc = Player({x, 0, 0});
+        Walk(cc, {0, 0, 3});
+        dev.RunSeconds(3);
+        Vector3 p = cc->transform()->position();
+        if (c.climbs) {
+            // The round bottom rests on the slope off its axis: r (1 / cos a - 1) higher.
+            EXPECT_NEAR(p.y, (p.z - 3) * std::tan(a) + 0.5f * (1 / std::cos(a) - 1), 0.05);
+            EXPECT_GT(p.y, 1);
+            EXPECT_TRUE(cc->isGrounded());
+        } else {
+            EXPECT_LT(p.y, 0.3f);
+            EXPECT_LT(p.z, 3);
         }
         cc->gameObject()->SetActive(false);
     }

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "tests/physics/PhysicsFixture.h"
 
 namespace physicstest {
@@ -72,6 +74,27 @@ TEST_F(TriggerTest, SwitchingTheTriggerOffWhileInsideFiresTheLeave) {
         if (way != kDestroyObject) post->SetEnabled(true);
         dev.RunSeconds(0.2);
     }
+}
+
+// A scene load drops the old scene's contacts without calls into objects on their way out; an
+// object kept across the load meets the new scene's triggers.
+TEST_F(TriggerTest, ASceneLoadEndsContactsQuietlyAndKeptObjectsMeetTheNewScene) {
+    tv::DontDestroyOnLoad(player->gameObject());
+    player->transform()->SetPosition({0, 0, 5});
+    dev.RunSeconds(0.2);
+    ASSERT_EQ(Count("Player: enter Post"), 1);
+    auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
+        {"name": "Portal", "position": [0, 1, 5], "components": [
+            {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true}, {"type": "ContactRecorder"}]}
+    ]})");
+    auto r = dev.scenes().LoadSceneFromJson("Next", scene, "test");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(Count("Player: exit Post"), 0);
+    dev.RunSeconds(0.2);
+    EXPECT_EQ(Count("Player: enter Portal"), 1);
+    EXPECT_EQ(Count("Portal: enter Player"), 1);
+    EXPECT_TRUE(player->isGrounded());
 }
 
 // A trigger moved by its transform (a bullet) against a static wall and a controller.
