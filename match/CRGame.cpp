@@ -46,6 +46,11 @@ void CRGame::Describe(tv::TypeBuilder<CRGame>& t) {
 }
 
 namespace {
+CRPlayerInfo* MyPlayerInfo() {
+    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
+    return mgr ? mgr->myPlayerInfo.get() : nullptr;
+}
+
 tv::Vector3 PositionOf(const char* path) {
     tv::GameObject* go = tv::Find(path);
     return go ? go->transform()->position() : tv::Vector3{};
@@ -161,8 +166,8 @@ void CRGame::OnSendMsg(const std::string& sendmsg) {
 
 tv::Routine CRGame::displayWinOrLose() {
     m_WaitTime = 4.5f;
-    if (CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get()) {
-        auto type = static_cast<CRGameOverAnimationType>(mgr->myPlayerInfo->mGameOverAnimationtType);
+    if (CRPlayerInfo* info = MyPlayerInfo()) {
+        auto type = static_cast<CRGameOverAnimationType>(info->mGameOverAnimationtType);
         if (type == CRGameOverAnimationType::GameOverBombExplosion) {
             m_WaitTime = 7.5f;
             playJailOnfire();
@@ -178,9 +183,9 @@ tv::Routine CRGame::displayWinOrLose() {
         co_return;
     }
     if (UIMenuDirectorExt::mInstance) UIMenuDirectorExt::mInstance->CRDiePanelPushEvent();
-    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
-    if (!mgr) co_return;
-    int result = mgr->myPlayerInfo->mWinOrLose;
+    CRPlayerInfo* info = MyPlayerInfo();
+    if (!info) co_return;
+    int result = info->mWinOrLose;
     if (result == 1) {
         stopSynData();
         if (UIMenuDirectorExt::mInstance) UIMenuDirectorExt::mInstance->CRGameOverEvent(1);
