@@ -690,6 +690,10 @@ void UIInput::OnUISelect(bool s) {
     } else if (!s && keyboardOpen_) {
         in.keyboard().Close();
         keyboardOpen_ = false;
+    } else if (!in.isPhone()) {
+        // Composed text (desktop input methods) is placed at the label's top left.
+        in.imeCompositionOn = s;
+        if (UILabel* l = Label(); l && s) in.compositionCursorPos = l->ScreenCorners()[1];
     }
     ShowText();
 }

@@ -145,6 +145,13 @@ TEST_F(UiTest, ClickNotificationsReachListenersRecordsAndEveryComponentByName) {
     TapAt(640, 360);
     EXPECT_EQ(CountHeard("A:OnClick"), 2);
     EXPECT_EQ(CountHeard("Listener:OnClick"), 1);
+
+    // A switched-off button component notifies nobody; the object's own handlers still hear the
+    // click by name and check their own state.
+    Get<tv::UIButton>("UIRoot/A")->SetEnabled(false);
+    TapAt(640, 360);
+    EXPECT_EQ(CountHeard("Listener:OnClick"), 1);
+    EXPECT_EQ(CountHeard("A:OnClick"), 4);
 }
 
 TEST_F(UiTest, TwoFingersPressTwoWidgetsAtOnce) {

@@ -53,7 +53,7 @@ TEST_F(UiTest, FingerGesturesReportDownDragAndUpWithPositionsAndDeltas) {
     std::vector<std::string> seen;
     auto& es = tv::UIEventSystem::Of(dev);
     int id = es.SubscribeFingerEvents([&](const tv::FingerEvent& e) {
-        static const char* kNames[] = {"down", "begin", "move", "end", "up"};
+        static constexpr const char* kNames[] = {"down", "begin", "move", "end", "up"};
         seen.push_back(std::string(kNames[e.kind]) + " " + tv::FormatFloat(e.position.x) + " " +
                        tv::FormatFloat(e.delta.x) + (e.startedOnWidget ? " w" : ""));
     });

@@ -77,6 +77,7 @@ TEST_F(UiTest, ATextInputTakesFocusHonoursMaxCharsInCodePointsAndSubmitsOnReturn
     TapAt(640, 360);
     EXPECT_TRUE(in->selected());
     EXPECT_EQ(label->text(), "|");
+    EXPECT_TRUE(input().imeCompositionOn);
 
     // Five code points, whatever their bytes; control characters are dropped; Backspace erases one.
     input().InjectText(
@@ -93,6 +94,7 @@ TEST_F(UiTest, ATextInputTakesFocusHonoursMaxCharsInCodePointsAndSubmitsOnReturn
     dev.Step();
     EXPECT_EQ(Heard(), std::vector<std::string>{"Probe:OnText:Zoëé"});
     EXPECT_FALSE(in->selected());
+    EXPECT_FALSE(input().imeCompositionOn);
     EXPECT_EQ(label->text(), "Zoëé");
 
     // Typing with no focus goes nowhere; a press elsewhere takes the focus away.
