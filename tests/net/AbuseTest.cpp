@@ -41,10 +41,10 @@ struct RawPeer {
         }
     }
     void Send(const std::vector<std::uint8_t>& bytes, bool reliable = true) {
-        enet_peer_send(
-            peer, reliable ? 0 : 1,
+        ENetPacket* p =
             enet_packet_create(bytes.data(), bytes.size(),
-                               reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT));
+                               reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+        if (enet_peer_send(peer, reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);  // refused once dropped
     }
 };
 
