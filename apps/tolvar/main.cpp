@@ -8,6 +8,9 @@
 #include <iostream>
 
 #include "apps/tolvar/Registration.h"
+#ifdef TOLVAR_WINDOWED
+#include "apps/tolvar/Windowed.h"
+#endif
 #include "platform/core/Console.h"
 #include "platform/core/Device.h"
 #include "platform/core/Scene.h"
@@ -26,7 +29,7 @@ std::filesystem::path DefaultDataDir() {
 int main(int argc, char** argv) {
     CLI::App app{"Tolvar"};
     bool headless = false;
-    std::string scene, script, data, assets;
+    std::string scene, script, data, assets, screenshot;
     int64_t frames = -1;
     double seconds = -1, fps = 60;
     uint64_t seed = 0;
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     app.add_option("--data", data, "Folder of the device's stored settings");
     app.add_option("--assets", assets, "Assets folder");
     app.add_flag("-v,--verbose", verbose, "Echo the log to standard error");
+    app.add_option("--screenshot", screenshot, "Windowed: write a PNG of the last frame (with --frames N)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -67,10 +71,14 @@ int main(int argc, char** argv) {
         else if (verbose) logger->info("{}", t);
     });
 
+#ifdef TOLVAR_WINDOWED
+    if (!headless) return tolvar::RunWindowed(device, {scene, frames, screenshot});
+#else
     if (!headless) {
-        // The windowed client comes later; until then every run is headless.
+        // Built without the windowed client: every run is headless.
         headless = true;
     }
+#endif
 
     tv::Console console(device, std::cout);
     if (scene.empty() && script.empty()) {

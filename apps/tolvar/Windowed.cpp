@@ -1,0 +1,56 @@
+#include "apps/tolvar/Windowed.h"
+
+#include <iostream>
+
+#include "platform/core/Device.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Client.h"
+#include "platform/render/RenderComponents.h"
+
+namespace tolvar {
+
+int RunWindowed(tv::Device& device, const WindowedRun& run) {
+    tv::RegisterRenderComponents();
+    tv::ClientOptions opts;
+    // A screenshot run is about what is drawn, not about real time: it runs as fast as it can.
+    opts.paced = run.screenshot.empty();
+    auto client = tv::WindowedClient::Open(device, opts);
+    if (!client) {
+        std::cerr << "tolvar: cannot open a window (" << client.error()
+                  << "); use --headless for the console runner, or SDL_VIDEODRIVER=offscreen with "
+                     "--screenshot FILE "
+                     "--frames N to draw without a display\n";
+        return 1;
+    }
+    std::string scene = run.scene;
+    if (scene.empty()) {
+        const auto& names = device.scenes().sceneNames();
+        if (names.empty()) {
+            std::cerr << "tolvar: no scenes in the index\n";
+            return 1;
+        }
+        scene = names.front();
+    }
+    if (auto r = device.scenes().LoadSceneNow(scene); !r) {
+        std::cerr << "tolvar: " << r.error() << "\n";
+        return 1;
+    }
+    int status = 0;
+    if (!run.screenshot.empty()) {
+        int64_t frames = run.frames > 0 ? run.frames : 1;
+        (*client)->Run(frames - 1);
+        (*client)->CaptureNextFrame();
+        (*client)->Frame();
+        if (auto r = (*client)->WriteCapturedPng(run.screenshot); !r) {
+            std::cerr << "tolvar: " << r.error() << "\n";
+            status = 1;
+        }
+    } else {
+        (*client)->Run(run.frames);
+    }
+    device.Quit();
+    return status;
+}
+
+}  // namespace tolvar

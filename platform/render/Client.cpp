@@ -1,0 +1,77 @@
+#include "platform/render/Client.h"
+
+#include <SDL.h>
+
+#include "platform/render/RenderService.h"
+#ifdef TOLVAR_HAS_MIXER
+#include "platform/audio/Mixer.h"
+#endif
+
+namespace tv {
+
+WindowedClient::WindowedClient(Device& device, const ClientOptions& options)
+    : device_(device), options_(options) {}
+
+Result<std::unique_ptr<WindowedClient>> WindowedClient::Open(Device& device, const ClientOptions& options) {
+    std::unique_ptr<WindowedClient> c(new WindowedClient(device, options));
+    auto w = Window::Open(options.window);
+    if (!w) return Fail(w.error());
+    c->window_ = std::move(*w);
+    device.SetScreenSize(c->window_->width(), c->window_->height());
+    c->render_ = &device.Service<RenderService>();
+#ifdef TOLVAR_HAS_MIXER
+    if (options.audio) {
+        // No sound card is no reason to stop: the game plays on silently, plays still recorded.
+        if (auto r = AudioMixer::Of(device).OpenDevice(); !r) device.log().Warning("sound: " + r.error());
+    }
+#endif
+    c->lastFrameTicks_ = SDL_GetPerformanceCounter();
+    return c;
+}
+
+WindowedClient::~WindowedClient() = default;
+
+void WindowedClient::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) closed_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            device_.SetScreenSize(window_->width(), window_->height());
+        for (auto& h : handlers_)
+            if (h(e)) break;
+    }
+}
+
+bool WindowedClient::Frame() {
+    PumpEvents();
+    if (closed_ || device_.quitRequested()) return false;
+    device_.Step();
+    if (capture_) {
+        captured_ = window_->ReadPixels();
+        capture_ = false;
+    }
+    window_->Swap();
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    if (options_.paced) {
+        // Hold the fixed frame rate: the device's clock advances one step per frame.
+        double target = 1.0 / device_.options().fps;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameTicks_) / freq;
+        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+    }
+    uint64_t now = SDL_GetPerformanceCounter();
+    render_->stats.frameMs = static_cast<double>(now - lastFrameTicks_) * 1000.0 / freq;
+    lastFrameTicks_ = now;
+    return !closed_ && !device_.quitRequested();
+}
+
+void WindowedClient::Run(int64_t frames) {
+    for (int64_t i = 0; frames < 0 || i < frames; ++i) {
+        if (!Frame()) break;
+    }
+}
+
+Result<void> WindowedClient::WriteCapturedPng(const std::filesystem::path& file) const {
+    return WritePng(file, captured_, window_->width(), window_->height());
+}
+
+}  // namespace tv

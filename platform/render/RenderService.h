@@ -1,0 +1,94 @@
+#pragma once
+// The drawing phase of the windowed client: every enabled camera by depth, the mesh renderers
+// and 3D text it sees, full-screen images, then the layers above (UI toolkit, immediate GUI,
+// developer overlay). It exists only on a device with a GL context current on its thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Device.h"
+#include "platform/render/Gpu.h"
+#include "platform/render/TextRaster.h"
+
+namespace tv {
+
+class Camera;
+
+struct FrameStats {
+    double frameMs = 0;  // wall time of the last whole frame (set by the client)
+    int drawCalls = 0;   // GL draw calls of the last frame
+    int renderers = 0;   // mesh renderers drawn (over all cameras)
+    size_t objects = 0;
+    size_t components = 0;
+};
+
+class RenderService : public DeviceService {
+public:
+    explicit RenderService(Device& device);
+    ~RenderService() override;
+    static RenderService* Find(Device& device) { return device.FindService<RenderService>(); }
+
+    // Layers drawn after the cameras and screen images, in the order added.
+    using Layer = std::function<void(RenderService&)>;
+    void AddLayer(std::string name, Layer layer);
+
+    void OnDraw() override;
+    void OnSceneLoaded() override;
+
+    // Pixel size of the frame drawn (the device's screen size).
+    int width() const { return device_.screenWidth(); }
+    int height() const { return device_.screenHeight(); }
+
+    // Textures under assets/textures/ by name (".png" added), and other PNG files by path.
+    // A missing file is logged once and gives null.
+    const GpuTexture* Texture(const std::string& name);
+    const GpuTexture* TextureFile(const std::filesystem::path& file, bool smooth = true);
+    const GpuMesh* Mesh(const std::string& name);
+
+    QuadBatch& quads() { return *quads_; }
+    TextRaster& text() { return *text_; }
+    Device& device() { return device_; }
+    FrameStats stats;
+    void AddDrawCalls(int n) { drawCallsThisFrame_ += n; }
+
+private:
+    struct Instance {
+        float model[16];
+        float color[4];
+    };
+    struct Batch {
+        const GpuMesh* mesh;
+        GLuint texture;
+        bool lit;
+        bool twoSided;
+        std::vector<Instance> instances;
+    };
+    void DrawCamera(Camera& cam);
+    void DrawScreenImages();
+    void DrawBatches(std::vector<Batch>& batches, const float* viewProj);
+
+    Device& device_;
+    GLuint program_ = 0;
+    GLint viewProjLoc_ = -1, useTexLoc_ = -1, litLoc_ = -1, lightDirLoc_ = -1, lightColorLoc_ = -1,
+          ambientLoc_ = -1;
+    GLuint instanceVbo_ = 0;
+    std::unique_ptr<QuadBatch> quads_;
+    std::unique_ptr<TextRaster> text_;
+    std::map<std::string, GpuMesh> meshes_;
+    std::map<std::string, GpuTexture> textures_;
+    std::set<std::string> missing_;
+    std::vector<std::pair<std::string, Layer>> layers_;
+    std::vector<Instance> uploads_;
+    int drawCallsThisFrame_ = 0;
+    int renderersThisFrame_ = 0;
+};
+
+// The renderer's view and projection conventions, shared with tests: column-major matrices for a
+// left-handed camera looking along +Z, depth -1..1.
+Matrix4x4 ViewMatrix(const Camera& cam);
+Matrix4x4 ProjectionMatrix(const Camera& cam);
+
+}  // namespace tv
