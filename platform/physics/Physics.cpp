@@ -246,11 +246,19 @@ void Physics::OnPhysicsStep(float dt) {
     std::map<PairKey, Contact> now;
     for (Collider* c : colliders_)
         if (c->isTrigger_) CollectContacts(c, now);
-    std::vector<Contact> leaves, enters;
+    std::vector<Contact> leaves;
+    std::vector<PairKey> enters;
     for (auto& [key, contact] : contacts_)
         if (!now.count(key)) leaves.push_back(contact);
-    for (auto& [key, contact] : now)
-        if (!contacts_.count(key)) enters.push_back(contact);
+    for (auto& [key, contact] : now) {
+        auto old = contacts_.find(key);
+        if (old == contacts_.end()) {
+            enters.push_back(key);
+        } else {
+            contact.toldA = old->second.toldA;
+            contact.toldB = old->second.toldB;
+        }
+    }
     contacts_ = std::move(now);
     Deliver(leaves, enters);
 }
@@ -272,7 +280,8 @@ void Physics::UpdateContactsOf(Collider* c) {
     if (c->physics_ != this) return;
     std::map<PairKey, Contact> now;
     CollectContacts(c, now);
-    std::vector<Contact> leaves, enters;
+    std::vector<Contact> leaves;
+    std::vector<PairKey> enters;
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         bool mine = it->first.first == c->id_ || it->first.second == c->id_;
         if (mine && !now.count(it->first)) {
@@ -283,7 +292,7 @@ void Physics::UpdateContactsOf(Collider* c) {
         }
     }
     for (auto& [key, contact] : now)
-        if (contacts_.emplace(key, contact).second) enters.push_back(contact);
+        if (contacts_.emplace(key, contact).second) enters.push_back(key);
     Deliver(leaves, enters);
 }
 
@@ -325,16 +334,16 @@ void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
     }
 }
 
-namespace {
-
-// Enter or leave reaches every running component of the object, with the other collider.
-void SendContact(GameObject* go, Collider* other, bool enter) {
+// Enter or leave reaches every running component of the object, with the other collider. An enter
+// stops as soon as a handler has ended the contact.
+void Physics::SendContact(GameObject* go, Collider* other, bool enter, const PairKey& key) {
     std::vector<Ref<Component>> receivers;
     for (auto& comp : go->components()) receivers.emplace_back(comp.get());
     Ref<Collider> otherRef(other);
     for (auto& r : receivers) {
         Component* comp = r.get();
-        if (!comp || !otherRef || !comp->isActiveAndEnabled()) continue;
+        if (!otherRef || (enter && !contacts_.count(key))) return;
+        if (!comp || !comp->isActiveAndEnabled()) continue;
         if (enter)
             go->world().SafeCall(comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(other); });
         else
@@ -342,24 +351,27 @@ void SendContact(GameObject* go, Collider* other, bool enter) {
     }
 }
 
-}  // namespace
-
-void Physics::Deliver(const std::vector<Contact>& leaves, const std::vector<Contact>& enters) {
+void Physics::Deliver(const std::vector<Contact>& leaves, const std::vector<PairKey>& enters) {
     for (const Contact& k : leaves) {
         Collider* a = k.a.get();
         Collider* b = k.b.get();
         if (!a || !b) continue;
-        Ref<GameObject> goB(b->gameObject());
-        SendContact(a->gameObject(), b, false);
-        if (goB && k.a && k.b) SendContact(b->gameObject(), a, false);
+        PairKey key{a->id_, b->id_};
+        if (k.toldA) SendContact(a->gameObject(), b, false, key);
+        if (k.toldB && k.a && k.b) SendContact(b->gameObject(), a, false, key);
     }
-    for (const Contact& k : enters) {
-        Collider* a = k.a.get();
-        Collider* b = k.b.get();
+    for (const PairKey& key : enters) {
         // An earlier callback may have ended the contact already.
-        if (!a || !b || !contacts_.count(PairKey{a->id_, b->id_})) continue;
-        SendContact(a->gameObject(), b, true);
-        if (k.a && k.b) SendContact(b->gameObject(), a, true);
+        auto it = contacts_.find(key);
+        if (it == contacts_.end() || !it->second.a || !it->second.b) continue;
+        Collider* a = it->second.a.get();
+        Collider* b = it->second.b.get();
+        it->second.toldA = true;
+        SendContact(a->gameObject(), b, true, key);
+        it = contacts_.find(key);
+        if (it == contacts_.end() || !it->second.a || !it->second.b) continue;
+        it->second.toldB = true;
+        SendContact(b->gameObject(), a, true, key);
     }
 }
 

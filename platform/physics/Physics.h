@@ -124,7 +124,9 @@ public:
 
 private:
     struct Contact {
-        Ref<Collider> a, b;
+        Ref<Collider> a, b;  // a has the lower id
+        // Whether each side has heard of the enter: a leave goes only to those that have.
+        bool toldA = false, toldB = false;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
 
@@ -133,7 +135,9 @@ private:
     void WriteBackBodies();
     // Current overlaps of a trigger (or of anything against triggers), keyed by collider ids.
     void CollectContacts(Collider* c, std::map<PairKey, Contact>& out);
-    void Deliver(const std::vector<Contact>& leaves, const std::vector<Contact>& enters);
+    void SendContact(GameObject* go, Collider* other, bool enter, const PairKey& key);
+    // Leaves first, then the enters of contacts still present.
+    void Deliver(const std::vector<Contact>& leaves, const std::vector<PairKey>& enters);
 
     Device& device_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -8,8 +8,10 @@ namespace physicstest {
 
 TV_DEFINE_COMPONENT(ContactRecorder)
 TV_DEFINE_COMPONENT(Walker)
+TV_DEFINE_COMPONENT(Grabber)
 
 void ContactRecorder::Describe(tv::TypeBuilder<ContactRecorder>&) {}
+void Grabber::Describe(tv::TypeBuilder<Grabber>&) {}
 void Walker::Describe(tv::TypeBuilder<Walker>& t) {
     t.Field("speed", &Walker::speed);
 }
@@ -27,6 +29,14 @@ void ContactRecorder::OnTriggerExit(tv::Collider* other) {
     Journal().push_back(name() + ": exit " + other->name());
 }
 
+void Grabber::OnTriggerEnter(tv::Collider* other) {
+    Journal().push_back(name() + ": grab " + other->name());
+    if (freeSelf)
+        gameObject()->world().DestroyImmediate(gameObject());
+    else
+        other->SetEnabled(false);
+}
+
 void Walker::Update() {
     auto* cc = gameObject()->GetComponent<tv::CharacterController>();
     tv::Vector3 movement = speed;
@@ -40,6 +50,7 @@ PhysicsTest::PhysicsTest() {
     tv::RegisterPhysicsComponents();
     tv::RegisterComponent<ContactRecorder>();
     tv::RegisterComponent<Walker>();
+    tv::RegisterComponent<Grabber>();
     Journal().clear();
 }
 

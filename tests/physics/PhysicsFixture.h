@@ -31,6 +31,15 @@ public:
     std::vector<float> verticalVelocity;
 };
 
+// On an enter, ends the contact from inside the handler: by freeing its own object at once, or by
+// switching the other collider off.
+class Grabber : public tv::Component {
+    TV_COMPONENT(Grabber)
+public:
+    void OnTriggerEnter(tv::Collider* other) override;
+    bool freeSelf = true;
+};
+
 std::vector<std::string>& Journal();
 
 class PhysicsTest : public ::testing::Test {

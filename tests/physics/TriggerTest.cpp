@@ -76,6 +76,33 @@ TEST_F(TriggerTest, SwitchingTheTriggerOffWhileInsideFiresTheLeave) {
     }
 }
 
+// A handler that ends the contact during the enter: the leave follows at once, no enter comes
+// after it, and nothing is called on a freed object.
+TEST_F(TriggerTest, HandlersMayEndTheContactInsideTheEnter) {
+    for (bool freeSelf : {true, false}) {
+        SCOPED_TRACE(freeSelf);
+        Journal().clear();
+        tv::BoxCollider* prop = Box("Prop", {0, 1, -5}, {1, 2, 1}, true);
+        prop->gameObject()->AddComponent<Grabber>()->freeSelf = freeSelf;
+        prop->gameObject()->AddComponent<ContactRecorder>();
+        player->transform()->SetPosition({0, 0, -5});
+        dev.RunSeconds(0.2);
+        // The player is older, so it hears of the enter first.
+        if (freeSelf) {
+            EXPECT_EQ(Journal(), (std::vector<std::string>{"Player: enter Prop", "Prop: grab Player",
+                                                           "Player: exit Prop"}));
+            EXPECT_EQ(tv::Find("Prop"), nullptr);
+        } else {
+            // The prop's later components hear the leave only, not an enter after it.
+            EXPECT_EQ(Journal(), (std::vector<std::string>{"Player: enter Prop", "Prop: grab Player",
+                                                           "Player: exit Prop", "Prop: exit Player"}));
+            player->SetEnabled(true);
+            tv::Destroy(prop->gameObject());
+            dev.Step();
+        }
+    }
+}
+
 // A scene load drops the old scene's contacts without calls into objects on their way out; an
 // object kept across the load meets the new scene's triggers.
 TEST_F(TriggerTest, ASceneLoadEndsContactsQuietlyAndKeptObjectsMeetTheNewScene) {
