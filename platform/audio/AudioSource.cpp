@@ -49,7 +49,8 @@ void AudioSource::Stop() {
 void AudioSource::Record(const std::string& clipName, bool oneShot) {
     auto& dev = Device::Current();
     dev.Service<AudioPlayRecord>().Add(AudioPlay{gameObject() ? gameObject()->name() : std::string(),
-                                                 clipName, volume, oneShot, dev.time().frameCount()});
+                                                 clipName, volume, oneShot, dev.time().frameCount(),
+                                                 !oneShot && loop, Ref<Component>(this)});
 }
 
 void RegisterAudioComponents() {

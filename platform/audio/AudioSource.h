@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Device.h"
+#include "platform/core/Object.h"
 
 namespace tv {
 
@@ -17,6 +18,8 @@ struct AudioPlay {
     float volume = 1;
     bool oneShot = false;
     int64_t frame = 0;
+    bool loop = false;      // the source's loop flag, for its own clip
+    Ref<Component> source;  // the playing source, so a mixer can follow Stop and its end
 };
 
 // The plays of one device, oldest first.

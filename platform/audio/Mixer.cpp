@@ -173,8 +173,25 @@ void AudioMixer::OnEndOfFrame() {
     if (plays.size() < consumedPlays_) consumedPlays_ = 0;  // the record was cleared
     for (; consumedPlays_ < plays.size(); ++consumedPlays_) {
         const AudioPlay& p = plays[consumedPlays_];
-        // A source's own clip restarts on Play; one-shots layer.
-        Play(p.clip, p.volume, false, p.oneShot ? std::string() : "source:" + p.object);
+        if (p.oneShot) {
+            Play(p.clip, p.volume);  // layers over whatever plays
+            continue;
+        }
+        // A source's own clip: Play restarts it, Stop, disabling or destroying the source ends it.
+        auto it = std::find_if(sources_.begin(), sources_.end(),
+                               [&](const Followed& f) { return f.source.get() == p.source.get(); });
+        if (it == sources_.end())
+            it = sources_.insert(sources_.end(), {p.source, "source " + std::to_string(++nextKey_)});
+        Play(p.clip, p.volume, p.loop, it->key);
+    }
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        auto* src = static_cast<AudioSource*>(it->source.get());
+        if (!src || !src->isPlaying()) {
+            Stop(it->key);
+            it = sources_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Device.h"
+#include "platform/core/Object.h"
 #include "platform/core/Result.h"
 
 namespace tv {
@@ -71,6 +73,12 @@ private:
     std::vector<std::string> started_;
     int64_t startedCount_ = 0;
     size_t consumedPlays_ = 0;
+    struct Followed {
+        Ref<Component> source;
+        std::string key;
+    };
+    std::vector<Followed> sources_;  // sources whose own clip plays
+    int64_t nextKey_ = 0;
 };
 
 }  // namespace tv
