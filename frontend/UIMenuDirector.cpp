@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/Widgets.h"
 
 TV_DEFINE_COMPONENT(UIMenuDirector)
 void UIMenuDirector::Describe(tv::TypeBuilder<UIMenuDirector>& t) {
@@ -70,9 +72,12 @@ void UIMenuDirector::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;
 }
 
-// The pause panel's fade and the chat-text panel's sprites belong to the panels, which this scene
-// controller gains with the UI toolkit; the events go out either way.
+void UIMenuDirector::FadePanel(PanelTag pTag, float duration, float alpha) {
+    if (tv::GameObject* p = Panel(pTag)) tv::TweenAlpha::Begin(p, duration, alpha);
+}
+
 void UIMenuDirector::GenGamePauseEvent() {
+    FadePanel(PanelTag::PausePanel, 0.5f, 1);
     OnGamePaused.Raise();
 }
 void UIMenuDirector::GenGameResartEvent() {
@@ -85,6 +90,7 @@ void UIMenuDirector::GenGameOverEvent() {
     OnGameOver.Raise();
 }
 void UIMenuDirector::GenGameResumeEvent() {
+    FadePanel(PanelTag::PausePanel, 0.5f, 0);
     OnGameResume.Raise();
 }
 void UIMenuDirector::GenGamePlayEvent() {
@@ -136,7 +142,16 @@ void UIMenuDirector::GenCRRestartEvent() {
 }
 
 void UIMenuDirector::GenSendMsgEvent(const std::string& str) {
+    // The chat text shows whether or not there is a line to send.
+    FadePanel(PanelTag::ChatTextPanel, 0.05f, 1);
     isShowChatText = true;
+    if (tv::GameObject* button = tv::Find("Image Button(PushChatText)")) {
+        if (auto* b = button->GetComponent<tv::UIImageButton>()) b->normalSprite = "PopChatText";
+        tv::Transform* t = button->transform();
+        if (t->childCount() > 0)
+            if (auto* sprite = t->GetChild(0)->gameObject()->GetComponent<tv::UISprite>())
+                sprite->SetSpriteName("PopChatText");
+    }
     if (str.empty()) return;
     OnSendMsg.Raise(str);
 }

@@ -101,5 +101,6 @@ public:
 private:
     static constexpr size_t kPanelTagCount = 24;
     tv::GameObject* Panel(PanelTag pTag) const;
+    void FadePanel(PanelTag pTag, float duration, float alpha);
     std::array<tv::Ref<tv::GameObject>, kPanelTagCount> panels_;
 };

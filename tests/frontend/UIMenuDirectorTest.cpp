@@ -9,15 +9,30 @@
 #include "frontend/Register.h"
 #include "frontend/UIEventListenerDemo.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 
 class DirectorTest : public ::testing::Test {
 protected:
     DirectorTest() {
+        tv::RegisterUiComponents();
         RegisterFrontendComponents();
-        director = dev.world().CreateObject("UIRoot")->AddComponent<UIMenuDirector>();
+        // The panels exist before the director that looks them up.
+        tv::GameObject* root = dev.world().CreateObject("UIRoot");
+        for (const char* name : {"Panel(Pause)", "Panel(ChatText)"})
+            dev.world().CreateObject(name, root->transform())->AddComponent<tv::UIPanel>()->alpha = 0;
+        tv::GameObject* push = dev.world().CreateObject("Image Button(PushChatText)", root->transform());
+        push->AddComponent<tv::UIImageButton>()->normalSprite = "PushChatText";
+        dev.world()
+            .CreateObject("Icon", push->transform())
+            ->AddComponent<tv::UISprite>()
+            ->SetSpriteName("PushChatText");
+        director = root->AddComponent<UIMenuDirector>();
     }
+    float Alpha(const char* panel) { return tv::Find(panel)->GetComponent<tv::UIPanel>()->alpha; }
     tv::Device dev;
     UIMenuDirector* director = nullptr;
 };
@@ -82,12 +97,30 @@ TEST_F(DirectorTest, RespawnLogsAndCallsOnlyWhenSomebodyListens) {
     EXPECT_EQ(tCalls, (std::vector<std::string>{"respawn"}));
 }
 
+TEST_F(DirectorTest, PauseAndResumeFadeThePausePanelWithNobodyListening) {
+    director->GenGamePauseEvent();
+    dev.RunSeconds(0.3);
+    EXPECT_GT(Alpha("Panel(Pause)"), 0.2f);
+    EXPECT_LT(Alpha("Panel(Pause)"), 0.8f);
+    dev.RunSeconds(0.3);
+    EXPECT_FLOAT_EQ(Alpha("Panel(Pause)"), 1);
+    director->GenGameResumeEvent();
+    dev.RunSeconds(0.6);
+    EXPECT_FLOAT_EQ(Alpha("Panel(Pause)"), 0);
+}
+
 TEST_F(DirectorTest, EmptyChatLineShowsThePanelButCallsNobody) {
     tCalls.clear();
     auto cb = GameEvent<const std::string&>::Callback::Function(&Chat);
     UIMenuDirector::OnSendMsg.Add(cb);
     director->GenSendMsgEvent("");
+    dev.RunSeconds(0.1);
     EXPECT_TRUE(director->isShowChatText);
+    EXPECT_FLOAT_EQ(Alpha("Panel(ChatText)"), 1);
+    tv::GameObject* push = tv::Find("Image Button(PushChatText)");
+    EXPECT_EQ(push->GetComponent<tv::UIImageButton>()->normalSprite, "PopChatText");
+    EXPECT_EQ(tv::Find("Image Button(PushChatText)/Icon")->GetComponent<tv::UISprite>()->spriteName(),
+              "PopChatText");
     EXPECT_TRUE(tCalls.empty());
     director->GenSendMsgEvent("help me");
     UIMenuDirector::OnSendMsg.Remove(cb);
