@@ -59,6 +59,7 @@ private:
     btCollisionObject* object_ = nullptr;
     Vector3 shapeScale_;
     uint64_t id_ = 0;
+    bool moving_ = false;  // has moved by its transform since it was enabled
 };
 
 class BoxCollider : public Collider {

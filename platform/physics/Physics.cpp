@@ -133,6 +133,7 @@ void Physics::AddCollider(Collider* c) {
     if (c->physics_) return;
     c->physics_ = this;
     c->id_ = nextId_++;
+    c->moving_ = false;
     colliders_.push_back(c);
     transforms_.push_back(c->transform());
     InsertObject(c);
@@ -185,11 +186,25 @@ void Physics::InsertObject(Collider* c) {
         c->object_->setCollisionShape(c->shape_.get());
         c->object_->setWorldTransform(ToBt(pos, rot));
         c->object_->setUserPointer(c);
-        int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (controller) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (c->isTrigger_ && !controller) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        c->object_->setCollisionFlags(flags);
+        if (c->isTrigger_ && !controller)
+            c->object_->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        SetMoving(c, controller || c->moving_);
         world_->addCollisionObject(c->object_, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    }
+}
+
+// A collider that never moves sleeps, so the world leaves its bounds alone. One that has moved by
+// its transform becomes kinematic: it stays awake and wakes the bodies it runs into.
+void Physics::SetMoving(Collider* c, bool moving) {
+    btCollisionObject* o = c->object_;
+    int flags = o->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (moving) {
+        o->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        o->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        o->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        o->forceActivationState(ISLAND_SLEEPING);
     }
 }
 
@@ -222,6 +237,12 @@ bool Physics::SyncCollider(Collider* c) {
         if (Rigidbody* rb = each->body_) {
             rb->Teleport(wt);
         } else {
+            btTransform& current = each->object_->getWorldTransform();
+            if (current.getOrigin() == wt.getOrigin() && current.getBasis() == wt.getBasis()) continue;
+            if (!each->moving_) {
+                each->moving_ = true;
+                SetMoving(each, true);
+            }
             each->object_->setWorldTransform(wt);
         }
         world_->updateSingleAabb(each->object_);

@@ -132,6 +132,7 @@ private:
 
     void InsertObject(Collider* c);
     void EraseObject(Collider* c);
+    void SetMoving(Collider* c, bool moving);
     void WriteBackBodies();
     // Current overlaps of a trigger (or of anything against triggers), keyed by collider ids.
     void CollectContacts(Collider* c, std::map<PairKey, Contact>& out);

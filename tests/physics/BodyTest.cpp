@@ -121,6 +121,20 @@ TEST_F(PhysicsTest, BodiesTakeTheirColliderInEitherOrderAndFollowTeleports) {
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
+TEST_F(PhysicsTest, AColliderMovedByItsTransformWakesAndPushesABodyAtRest) {
+    Floor();
+    tv::Rigidbody* crate = Body("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    tv::BoxCollider* door = Box("Door", {-3, 1, 0}, {1, 2, 3});
+    dev.RunSeconds(3);
+    ASSERT_TRUE(crate->IsSleeping());
+    for (int frame = 0; frame < 120; ++frame) {
+        door->transform()->Translate({2 * tv::GameTime().frameStep(), 0, 0});
+        dev.Step();
+    }
+    // The door's face ends at x 1.5: the crate, 1 wide, was pushed from x 0 out of its way.
+    EXPECT_GT(crate->transform()->position().x, 1.5f);
+}
+
 // Runs a small pile of bodies and a walking controller on a fresh device; returns every final
 // coordinate.
 std::vector<float> RunPile(uint64_t seed) {
