@@ -90,8 +90,9 @@ void RelayServer::Service(std::uint32_t timeoutMs) {
         lastSweepMs_ = now;
         DropSilentPeers();
     }
+    // What the core queued goes out in the next pass, at the start of the next tick: one more walk
+    // over every peer per tick costs more than that wait.
     core_->Flush(now);
-    enet_host_flush(host_);
 }
 
 // ENet notices a dead peer only when a resend of its backed-off retries runs out, which can be
