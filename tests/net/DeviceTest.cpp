@@ -91,5 +91,17 @@ TEST(NetDevices, ViewsReceiveCallsWithTheSenderAcrossASceneLoad) {
     });
 }
 
+TEST(NetDevices, HeadlessScriptsWaitForTheConnectionInRealTime) {
+    RegisterConsoleCommands();
+    tv::Device d;
+    EXPECT_EQ(Console(d, "net connect us v1"), "");  // the embedded relay, over sockets
+    EXPECT_EQ(Console(d, "net wait connected 3"), "");
+    EXPECT_EQ(Console(d, "net wait in-room 0.05"), "error: net wait: still connected after 0.05 s");
+    EXPECT_EQ(Console(d, "net wait lost"), "error: net wait: unknown state \"lost\"");
+    EXPECT_EQ(Console(d, "net create solo 2"), "");
+    EXPECT_EQ(Console(d, "net wait in-room 3"), "");
+    EXPECT_TRUE(d.log().Contains("net: joined room=solo number=1"));
+}
+
 }  // namespace
 }  // namespace tv::net

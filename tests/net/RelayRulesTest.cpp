@@ -85,6 +85,30 @@ TEST(RelayRules, LobbyRoomsAndFailures) {
     EXPECT_EQ(s.R(2).Last(), "join-failed code=3 message=room is full");
     EXPECT_EQ(RoomLine(s.C(3).Rooms()[0]), "arena 2/2 open map=CRScene1 version=1.3.5");
 
+    // A hidden room is left off the list but can be joined by name; a closed one is listed, not joinable.
+    RoomOptions hidden = Options(4), shut = Options(4);
+    hidden.visible = false;
+    shut.open = false;
+    ASSERT_TRUE(s.C(2).CreateRoom("hidden", hidden).ok());
+    s.Frames();
+    ASSERT_TRUE(s.C(3).JoinRoom("hidden").ok());
+    s.Frames();
+    EXPECT_EQ(s.R(3).Last(), "joined room=hidden number=2");
+    s.C(3).LeaveRoom();
+    s.Frames();
+    ASSERT_TRUE(s.C(3).CreateRoom("shut", shut).ok());
+    s.Frames();
+    s.C(2).LeaveRoom();
+    s.Frames();
+    ASSERT_TRUE(s.C(2).JoinRoom("shut").ok());
+    s.Frames();
+    EXPECT_EQ(s.R(2).Last(), "join-failed code=4 message=room is closed");
+    std::vector<std::string> listed;
+    for (const auto& r : s.C(2).Rooms()) listed.push_back(RoomLine(r));
+    EXPECT_EQ(listed, (std::vector<std::string>{"arena 2/2 open map=CRScene1 version=1.3.5",
+                                                "shut 1/4 closed map=CRScene1 version=1.3.5"}));
+    s.C(3).LeaveRoom();
+
     // A room disappears with its last player, and its name is free again.
     s.C(0).LeaveRoom();
     s.C(1).LeaveRoom();
