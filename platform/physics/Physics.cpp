@@ -555,6 +555,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
     return Current().RaycastIn(origin, direction, maxDistance, nullptr, layerMask);
 }
 
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    return Current().RaycastIn(ray.origin, ray.direction, maxDistance, &hit, layerMask);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             int layerMask) {
     return Current().RaycastAllIn(origin, direction, maxDistance, layerMask);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Device.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -69,6 +70,9 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                         int layerMask = kAllLayers);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+                        int layerMask = kAllLayers);
+    // Along a ray, e.g. a camera's through a touch point.
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                         int layerMask = kAllLayers);
     // Every hit, nearest first.
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,

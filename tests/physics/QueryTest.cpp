@@ -86,6 +86,18 @@ TEST_F(PhysicsTest, RaysHitControllersButNotTheOneTheyStartIn) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-2);
 }
 
+TEST_F(PhysicsTest, ACameraRayThroughATouchPointHitsWhatIsDrawnThere) {
+    tv::GameObject* eye = Object("Main Camera", {0, 1, -10});
+    auto* cam = eye->AddComponent<tv::Camera>();
+    Box("Button", {0, 1, 0}, {1, 1, 0.2f});
+    Box("Aside", {5, 1, 0}, {1, 1, 0.2f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(cam->ScreenPointToRay({640, 360}), hit, 18));
+    EXPECT_EQ(hit.gameObject->name(), "Button");
+    EXPECT_FALSE(Physics::Raycast(cam->ScreenPointToRay({640, 360}), hit, 9));
+    EXPECT_FALSE(Physics::Raycast(cam->ScreenPointToRay({10, 10}), hit, 18));
+}
+
 TEST_F(PhysicsTest, OverlapSphereFindsTouchingAndInsideCollidersOnly) {
     Box("Inside", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
     Box("Crossing", {3, 0, 0}, {2, 2, 2}, true);  // reaches to x 2
