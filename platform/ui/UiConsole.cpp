@@ -57,7 +57,8 @@ void Describe(GameObject* go, std::vector<std::string>& out) {
         if (auto* w = dynamic_cast<UIWidget*>(c.get()); w && text.empty()) text = w->DebugText();
         if (auto* in = dynamic_cast<UIInput*>(c.get())) text = in->value();
         if (auto* b = dynamic_cast<UIButton*>(c.get())) enabled = enabled && b->isEnabled();
-        enabled = enabled && c->enabled();
+        // A finished tween switches itself off; that says nothing about the widget.
+        if (!StartsWith(c->Type().name, "Tween")) enabled = enabled && c->enabled();
     }
     if (any)
         out.push_back(fmt::format("{} [{}] \"{}\" enabled={} active={}", PathOf(go), types, text,

@@ -446,7 +446,8 @@ void UIButton::Describe(TypeBuilder<UIButton>& t) {
     t.Property<bool>(
          "isEnabled", [](const UIButton& b) { return b.isEnabled(); },
          [](UIButton& b, const bool& e) { b.SetIsEnabled(e); })
-        .Field("onClick", &UIButton::onClick);
+        .Field("onClick", &UIButton::onClick)
+        .Method("SetIsEnabled", &UIButton::SetIsEnabled);
 }
 
 void UIButton::SetIsEnabled(bool e) {
