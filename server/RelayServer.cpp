@@ -56,6 +56,10 @@ tv::Result<std::unique_ptr<RelayServer>> RelayServer::Start(const RelayConfig& c
     s->host_ = enet_host_create(&address, config.maxPeers, net::kChannelCount, 0, 0);
     if (!s->host_) return tv::Fail(fmt::format("cannot listen on {}:{}", config.address, config.port));
     s->host_->maximumPacketSize = config.limits.wire.maxMessage;
+    // Room for a few milliseconds of a busy region's traffic while a tick is being handled; the
+    // kernel caps these at its own maximum.
+    enet_socket_set_option(s->host_->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    enet_socket_set_option(s->host_->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
     s->host_->intercept = reinterpret_cast<ENetInterceptCallback>(&RelayServer::Intercept);
     ENetAddress bound{};
     enet_socket_get_address(s->host_->socket, &bound);

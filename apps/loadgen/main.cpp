@@ -89,6 +89,8 @@ void RunThread(Shared& s, int firstRoom, int roomCount) {
         return;
     }
     host->maximumPacketSize = ClientSideLimits().maxMessage;
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);  // one socket serves many clients
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
     ENetAddress address{};
     enet_address_set_host(&address, o.address.c_str());
     address.port = o.port;
