@@ -34,6 +34,9 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), random_(op
 
 Device::~Device() {
     Bind();
+    // Disable and destroy hooks for everything, so that class-wide lists lose their subscribers
+    // (a thread may host another device after this one).
+    world_->DestroyAll();
     scheduler_->StopEverything();
     // Objects first, while the services they registered with still exist; then the services.
     scenes_.reset();

@@ -445,9 +445,7 @@ Result<void> SceneManager::LoadSceneFromJson(const std::string& name, const json
     currentIndex_ = IndexOf(name);
     ++loadCount_;
     device_.time().levelLoadTime_ = device_.time().time();
-    for (GameObject* r : b.roots_) device_.world().MarkPending(r, false);
-    for (GameObject* r : b.roots_)
-        if (r->lifeToken()->alive) device_.world().ActivateTree(r);
+    device_.world().ActivateScene(b.roots_);
     device_.NotifySceneLoaded();
     device_.log().Info("Scene '" + name + "' loaded");
     return {};

@@ -233,8 +233,13 @@ void World::SetActiveInHierarchy(GameObject* go, bool active) {
 }
 
 void World::Activate(GameObject* root) {
-    // Flags first, so that hooks see the whole subtree's final state.
     std::vector<Ref<GameObject>> woke;
+    MarkActive(root, woke);
+    RunActivationHooks(woke);
+}
+
+void World::MarkActive(GameObject* root, std::vector<Ref<GameObject>>& woke) {
+    // Flags first, so that hooks see the whole subtree's final state.
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
         GameObject* go = stack.back();
@@ -247,6 +252,9 @@ void World::Activate(GameObject* root) {
         for (auto it = go->transform_.children_.rbegin(); it != go->transform_.children_.rend(); ++it)
             stack.push_back((*it)->gameObject_);
     }
+}
+
+void World::RunActivationHooks(const std::vector<Ref<GameObject>>& woke) {
     for (auto& ref : woke) {
         for (size_t i = 0; ref && i < ref->components_.size(); ++i) {
             Component* c = ref->components_[i].get();
@@ -469,10 +477,27 @@ void World::MarkPending(GameObject* root, bool pending) {
     }
 }
 
-void World::ActivateTree(GameObject* root) {
-    MarkPending(root, false);
-    root->activeInHierarchy_ = false;
-    Activate(root);
+void World::ActivateTree(GameObject* root) { ActivateScene({root}); }
+
+void World::ActivateScene(const std::vector<GameObject*>& roots) {
+    // Every object of the scene is active before the first creation hook runs, so that a lookup
+    // in a creation hook finds objects that come later in the file.
+    std::vector<Ref<GameObject>> woke;
+    for (GameObject* r : roots) MarkPending(r, false);
+    for (GameObject* r : roots) {
+        r->activeInHierarchy_ = false;
+        MarkActive(r, woke);
+    }
+    RunActivationHooks(woke);
+}
+
+void World::DestroyAll() {
+    // The device is closing: every object, kept ones included, gets its disable and destroy hooks.
+    std::vector<Ref<GameObject>> all;
+    for (GameObject* r : roots_) all.emplace_back(r);
+    for (auto& r : all)
+        if (r) DestroyNow(r.get());
+    destroyQueue_.clear();
 }
 
 void World::UnloadSceneObjects() {

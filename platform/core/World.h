@@ -64,6 +64,10 @@ public:
     // Scene support, used by the scene loader.
     void MarkPending(GameObject* root, bool pending);
     void ActivateTree(GameObject* root);
+    // Wakes a whole loaded scene: all flags first, then the creation hooks in scene order.
+    void ActivateScene(const std::vector<GameObject*>& roots);
+    // Destroys everything with hooks (the device is closing).
+    void DestroyAll();
     // Destroys every root not kept across loads, with disable and destroy hooks.
     void UnloadSceneObjects();
     // Destroys a tree that never became part of the world (no hooks ran).
@@ -100,6 +104,8 @@ private:
     void DisableComponent(Component* c);  // OnDisable and out of the hook lists
     void SetActiveInHierarchy(GameObject* go, bool active);
     void Activate(GameObject* go);
+    void MarkActive(GameObject* root, std::vector<Ref<GameObject>>& woke);
+    void RunActivationHooks(const std::vector<Ref<GameObject>>& woke);
     void Deactivate(GameObject* go);
     void AddToLists(Component* c);
     void RemoveFromLists(Component* c);

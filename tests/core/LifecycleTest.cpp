@@ -188,3 +188,32 @@ TEST_F(CoreTest, CallsByNameReachEveryComponentWithTheMethodAndSkipTheRest) {
     // A wrong argument type is refused, not converted.
     EXPECT_EQ(root->SendMessage("PingInt", tv::Value{std::string("7")}), 0);
 }
+
+namespace {
+// Looks up an object that comes later in the scene file, in its creation hook.
+class Finder : public tv::Component {
+    TV_COMPONENT(Finder)
+public:
+    bool found = false;
+    void Awake() override { found = tv::Find("Later/Child") != nullptr; }
+};
+TV_DEFINE_COMPONENT(Finder)
+void Finder::Describe(tv::TypeBuilder<Finder>&) {}
+}  // namespace
+
+TEST_F(CoreTest, CreationHooksSeeTheWholeSceneAndAClosingDeviceDisablesEverything) {
+    tv::RegisterComponent<Finder>();
+    LoadJson("Order", R"({"objects": [{"name": "Early", "components": [{"type": "Finder"}]},
+                                      {"name": "Later", "children": [{"name": "Child"}]}]})");
+    EXPECT_TRUE(dev.world().Find("Early")->GetComponent<Finder>()->found);
+
+    {
+        tv::Device other;  // a second device on this thread while it lives
+        auto* kept = other.world().CreateObject("Kept");
+        kept->AddComponent<Recorder>();
+        tv::DontDestroyOnLoad(kept);
+    }
+    EXPECT_LT(IndexOf("Kept.OnDisable"), IndexOf("Kept.OnDestroy"));
+    EXPECT_NE(IndexOf("Kept.OnDestroy"), SIZE_MAX);
+    EXPECT_EQ(&tv::Device::Current(), &dev) << "the outer device is current again";
+}
