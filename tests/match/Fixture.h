@@ -19,7 +19,6 @@ namespace matchtest {
 
 inline tv::DeviceOptions MatchDeviceOptions() {
     tv::DeviceOptions o;
-    o.assetsDir = std::string(TOLVAR_SOURCE_DIR) + "/tests/match/assets";
     o.seed = 7;
     return o;
 }
