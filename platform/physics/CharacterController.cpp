@@ -168,7 +168,8 @@ Vector3 CharacterController::SurfaceBelow(const Sweep& s, Vector3 center) const 
     Vector3 away = Vector3(s.point.x - center.x, 0, s.point.z - center.z).Normalized();
     Vector3 from = s.point + away * 0.05f + Vector3(0, 0.1f, 0);
     RaycastHit hit;
-    if (!physics_->RaycastIn(from, Vector3::Down(), 0.2f, &hit, kAllLayers) || hit.collider->isTrigger())
+    if (!physics_->RaycastIn(from, Vector3::Down(), 0.2f, &hit, kAllLayers) || hit.collider->isTrigger() ||
+        hit.collider == this)
         return s.normal;
     return hit.normal;
 }
