@@ -185,10 +185,18 @@ void RelayCore::SendToRoom(const Room& room, const net::Message& m, PeerId excep
 }
 
 net::RoomList RelayCore::ListFor(const Lobby& lobby) const {
+    // Clients refuse lists past their limits, so a few rooms with huge properties must not be able
+    // to take the list away from everyone: what does not fit is left off.
+    const net::Limits client = net::ClientSideLimits();
+    std::size_t bytes = net::kFrameHeaderSize + 2;
     net::RoomList list;
     for (const auto& [name, room] : lobby.rooms) {
         if (!room->visible) continue;
-        if (list.rooms.size() >= net::ClientSideLimits().maxRooms) break;
+        if (list.rooms.size() >= client.maxRooms) break;
+        std::size_t entry = name.size() + 12;
+        for (const auto& kv : room->props) entry += kv.first.size() + kv.second.size() + 4;
+        if (bytes + entry > client.maxMessage) break;
+        bytes += entry;
         net::RoomEntry e;
         e.name = name;
         e.players = static_cast<std::uint16_t>(room->players.size());

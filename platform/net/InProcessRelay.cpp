@@ -6,6 +6,13 @@
 
 namespace tv::net {
 
+struct InProcessRelay::Hub {
+    std::mutex mutex;
+    std::uint64_t frame = 0;
+    bool alive = true;
+    int roundTripMs = 0;
+};
+
 struct InProcessRelay::Link {
     relay::PeerId id = 0;
     bool connected = false;  // the relay has seen the connect
@@ -38,43 +45,53 @@ private:
 
 class InProcessRelay::Pipe final : public Transport {
 public:
-    Pipe(InProcessRelay& r, std::shared_ptr<Link> link) : relay_(r), link_(std::move(link)) {}
+    Pipe(std::shared_ptr<Hub> hub, std::shared_ptr<Link> link)
+        : hub_(std::move(hub)), link_(std::move(link)) {}
     ~Pipe() override {
-        std::lock_guard lock(relay_.mutex_);
+        std::lock_guard lock(hub_->mutex);
         link_->closing = true;
     }
     void Send(std::vector<std::uint8_t> frame, bool reliable) override {
-        std::lock_guard lock(relay_.mutex_);
+        std::lock_guard lock(hub_->mutex);
         if (!link_->closing && !link_->gone) link_->toRelay.emplace_back(std::move(frame), reliable);
     }
     void Poll(std::vector<TransportEvent>& out) override {
-        std::lock_guard lock(relay_.mutex_);
-        while (!link_->toClient.empty() && link_->toClient.front().first <= relay_.frame_) {
+        std::lock_guard lock(hub_->mutex);
+        while (!link_->toClient.empty() && link_->toClient.front().first <= hub_->frame) {
             out.push_back(std::move(link_->toClient.front().second));
             link_->toClient.pop_front();
         }
+        if (!hub_->alive && !link_->gone) {  // the relay went away under us
+            link_->gone = true;
+            out.push_back({TransportEvent::Kind::Disconnected, {}, kReasonShutdown});
+        }
     }
     void Close() override {
-        std::lock_guard lock(relay_.mutex_);
+        std::lock_guard lock(hub_->mutex);
         link_->closing = true;
     }
-    int RoundTripMs() const override {
-        return static_cast<int>(2 * relay_.options_.latencyFrames * relay_.options_.frameMs + 0.5);
-    }
+    int RoundTripMs() const override { return hub_->roundTripMs; }
 
 private:
-    InProcessRelay& relay_;
+    std::shared_ptr<Hub> hub_;
     std::shared_ptr<Link> link_;
 };
 
 InProcessRelay::InProcessRelay(InProcessOptions options)
-    : options_(std::move(options)), output_(std::make_unique<Output>(*this)), rng_(options_.seed) {
+    : hub_(std::make_shared<Hub>()),
+      options_(std::move(options)),
+      output_(std::make_unique<Output>(*this)),
+      rng_(options_.seed) {
     if (options_.latencyFrames == 0) options_.latencyFrames = 1;
+    hub_->roundTripMs = static_cast<int>(2 * options_.latencyFrames * options_.frameMs + 0.5);
     options_.config.limits.peersPerAddress = options_.config.maxPeers;
     core_ = std::make_unique<relay::RelayCore>(options_.config, *output_, nullptr);
 }
 
-InProcessRelay::~InProcessRelay() = default;
+InProcessRelay::~InProcessRelay() {
+    std::lock_guard lock(hub_->mutex);
+    hub_->alive = false;
+}
 
 void InProcessRelay::Attach(Client& client) {
     client.SetTransportFactory(
@@ -88,22 +105,22 @@ void InProcessRelay::Attach(Client& client) {
 }
 
 std::unique_ptr<Transport> InProcessRelay::Open() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(hub_->mutex);
     auto link = std::make_shared<Link>();
     link->id = nextId_++;
     links_[link->id] = link;
-    return std::make_unique<Pipe>(*this, link);
+    return std::make_unique<Pipe>(hub_, link);
 }
 
 void InProcessRelay::Deliver(Link& link, TransportEvent event, bool reliable) {
     if (!reliable && options_.loss > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < options_.loss)
         return;
-    link.toClient.emplace_back(frame_ + options_.latencyFrames, std::move(event));
+    link.toClient.emplace_back(hub_->frame + options_.latencyFrames, std::move(event));
 }
 
 void InProcessRelay::Step() {
-    std::lock_guard lock(mutex_);
-    auto nowMs = static_cast<std::uint64_t>(frame_ * options_.frameMs);
+    std::lock_guard lock(hub_->mutex);
+    auto nowMs = static_cast<std::uint64_t>(static_cast<double>(hub_->frame) * options_.frameMs);
     for (auto it = links_.begin(); it != links_.end();) {
         auto link = it->second;  // the core may drop this very link
         ++it;
@@ -131,16 +148,16 @@ void InProcessRelay::Step() {
     }
     core_->Flush(nowMs);
     std::erase_if(links_, [](const auto& kv) { return kv.second->gone && kv.second.use_count() == 1; });
-    ++frame_;
+    ++hub_->frame;
 }
 
 std::uint64_t InProcessRelay::Frame() const {
-    std::lock_guard lock(mutex_);
-    return frame_;
+    std::lock_guard lock(hub_->mutex);
+    return hub_->frame;
 }
 
 relay::Counters InProcessRelay::Stats() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(hub_->mutex);
     return core_->Stats();
 }
 

@@ -36,18 +36,18 @@ public:
 
 private:
     struct Link;
+    struct Hub;
     class Output;
     class Pipe;
     std::unique_ptr<Transport> Open();
     void Deliver(Link& link, TransportEvent event, bool reliable);
 
-    mutable std::mutex mutex_;
+    std::shared_ptr<Hub> hub_;  // shared with the clients' pipes, which may outlive the relay
     InProcessOptions options_;
     std::unique_ptr<Output> output_;
     std::unique_ptr<relay::RelayCore> core_;
     std::map<relay::PeerId, std::shared_ptr<Link>> links_;
     relay::PeerId nextId_ = 1;
-    std::uint64_t frame_ = 0;
     std::mt19937_64 rng_;
 };
 

@@ -1,6 +1,8 @@
 // The relay's rules, driven through real clients over the in-process relay.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/net/InProcessRelay.h"
 #include "tests/net/NetHarness.h"
 
@@ -257,6 +259,61 @@ TEST(RelayRules, FloodingPeerIsDroppedAndRoomsPerMinuteAreCapped) {
     // The limit is per peer: "a" and "b" fit in the minute, "c" does not.
     EXPECT_TRUE(s.R(1).Saw("create-failed code=6 message=too many rooms created"));
     EXPECT_FALSE(s.R(1).Saw("joined room=c number=1"));
+}
+
+}  // namespace
+}  // namespace tv::net
+
+namespace tv::net {
+namespace {
+
+// Captures what the core sends, by peer.
+struct Capture : relay::RelayOutput {
+    std::map<relay::PeerId, std::vector<std::vector<std::uint8_t>>> sent;
+    void Send(std::span<const relay::PeerId> peers, std::vector<std::uint8_t> frame, bool) override {
+        for (auto p : peers) sent[p].push_back(frame);
+    }
+    void Drop(relay::PeerId, std::uint32_t) override {}
+};
+
+TEST(RelayRules, RoomsWithHugePropertiesCannotTakeTheListAway) {
+    relay::RelayConfig config;
+    config.lobbyPushIntervalMs = 0;
+    config.limits.wire.maxMessage = 80000;  // a relay configured generously
+    Capture out;
+    relay::RelayCore core(config, out, nullptr);
+    const relay::PeerId lobbyPeer = 100;
+    core.OnConnect(lobbyPeer, "10.0.0.1:1", 0);
+    core.OnPacket(lobbyPeer, Encode(Hello{kProtocolVersion, "v", "watcher"}), 0);
+    for (relay::PeerId id = 1; id <= 20; ++id) {
+        core.OnConnect(id, "10.0.0." + std::to_string(id + 1) + ":1", 0);
+        core.OnPacket(id, Encode(Hello{kProtocolVersion, "v", "p"}), 0);
+        CreateRoom big{"room" + std::to_string(id), 8, true, true, {}, {}};
+        for (int k = 0; k < 16; ++k) {
+            big.props.emplace_back("k" + std::to_string(k), std::string(4000, 'x'));
+            big.lobbyKeys.push_back("k" + std::to_string(k));
+        }
+        core.OnPacket(id, Encode(big), 0);
+    }
+    core.Flush(1);
+    ASSERT_FALSE(out.sent[lobbyPeer].empty());
+    auto list = Decode(out.sent[lobbyPeer].back(), ClientSideLimits());
+    ASSERT_TRUE(list.ok()) << list.error();
+    auto rooms = std::get<RoomList>(list.value()).rooms.size();
+    EXPECT_GT(rooms, 10u);
+    EXPECT_LT(rooms, 20u);
+}
+
+TEST(RelayRules, ClientsHearWhenTheInProcessRelayGoesAway) {
+    auto relay = std::make_unique<InProcessRelay>();
+    Client c;
+    relay->Attach(c);
+    ASSERT_TRUE(c.Connect("v").ok());
+    for (int f = 0; f < 4; ++f) c.Poll(), relay->Step();
+    ASSERT_TRUE(c.IsConnected());
+    relay.reset();
+    c.Poll();
+    EXPECT_EQ(c.State(), ConnectionState::Disconnected);
 }
 
 }  // namespace
