@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/GameEvent.h"
+#include "platform/core/Event.h"
 #include "frontend/UITags.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -14,49 +14,49 @@
 class UIMenuDirector : public tv::Component {
     TV_COMPONENT(UIMenuDirector)
 public:
-    using GamePauseEventHandler = GameEvent<>::Callback;
-    using GameRestartEventHandler = GameEvent<>::Callback;
-    using GameMenuEventHandler = GameEvent<>::Callback;
-    using GameOverEventHandler = GameEvent<>::Callback;
-    using GameResumeEventHandler = GameEvent<>::Callback;
-    using GamePlayEventHandler = GameEvent<>::Callback;
-    using GameModSelectEventHandler = GameEvent<int32_t>::Callback;
-    using PropEventHandler = GameEvent<const std::string&>::Callback;
-    using FireEventHandler = GameEvent<>::Callback;
-    using AimEventHandler = GameEvent<>::Callback;
-    using JumpEventHandler = GameEvent<>::Callback;
-    using RightTapEventHandler = GameEvent<>::Callback;
-    using UpgradeEventHandler = GameEvent<int32_t>::Callback;
-    using CancelBtnEventHandler = GameEvent<>::Callback;
-    using VerifyOKEventHandler = GameEvent<>::Callback;
-    using TipsOKEventHandler = GameEvent<>::Callback;
-    using AddBulletEventHandler = GameEvent<>::Callback;
-    using RespawnEventHandler = GameEvent<>::Callback;
-    using CRRestartEventHandler = GameEvent<>::Callback;
-    using SendMsgEventHandler = GameEvent<const std::string&>::Callback;
-    using CRStartEventHandler = GameEvent<>::Callback;
+    using GamePauseEventHandler = tv::Event<>::Callback;
+    using GameRestartEventHandler = tv::Event<>::Callback;
+    using GameMenuEventHandler = tv::Event<>::Callback;
+    using GameOverEventHandler = tv::Event<>::Callback;
+    using GameResumeEventHandler = tv::Event<>::Callback;
+    using GamePlayEventHandler = tv::Event<>::Callback;
+    using GameModSelectEventHandler = tv::Event<int32_t>::Callback;
+    using PropEventHandler = tv::Event<const std::string&>::Callback;
+    using FireEventHandler = tv::Event<>::Callback;
+    using AimEventHandler = tv::Event<>::Callback;
+    using JumpEventHandler = tv::Event<>::Callback;
+    using RightTapEventHandler = tv::Event<>::Callback;
+    using UpgradeEventHandler = tv::Event<int32_t>::Callback;
+    using CancelBtnEventHandler = tv::Event<>::Callback;
+    using VerifyOKEventHandler = tv::Event<>::Callback;
+    using TipsOKEventHandler = tv::Event<>::Callback;
+    using AddBulletEventHandler = tv::Event<>::Callback;
+    using RespawnEventHandler = tv::Event<>::Callback;
+    using CRRestartEventHandler = tv::Event<>::Callback;
+    using SendMsgEventHandler = tv::Event<const std::string&>::Callback;
+    using CRStartEventHandler = tv::Event<>::Callback;
 
-    static inline thread_local GameEvent<> OnGamePaused;
-    static inline thread_local GameEvent<> OnGameRestart;
-    static inline thread_local GameEvent<> OnGameMenu;
-    static inline thread_local GameEvent<> OnGameOver;
-    static inline thread_local GameEvent<> OnGameResume;
-    static inline thread_local GameEvent<> OnGamePlay;
-    static inline thread_local GameEvent<int32_t> OnModSelect;
-    static inline thread_local GameEvent<const std::string&> OnProp;
-    static inline thread_local GameEvent<> OnFire;
-    static inline thread_local GameEvent<> OnAim;
-    static inline thread_local GameEvent<> OnJump;
-    static inline thread_local GameEvent<> OnRightTap;
-    static inline thread_local GameEvent<int32_t> OnUpgrade;
-    static inline thread_local GameEvent<> OnCancel;
-    static inline thread_local GameEvent<> OnVerifyOK;
-    static inline thread_local GameEvent<> OnTipsOK;
-    static inline thread_local GameEvent<> OnAddBullet;
-    static inline thread_local GameEvent<> OnRespawn;
-    static inline thread_local GameEvent<> OnCRRestart;
-    static inline thread_local GameEvent<const std::string&> OnSendMsg;
-    static inline thread_local GameEvent<> OnCRStart;
+    static inline thread_local tv::Event<> OnGamePaused;
+    static inline thread_local tv::Event<> OnGameRestart;
+    static inline thread_local tv::Event<> OnGameMenu;
+    static inline thread_local tv::Event<> OnGameOver;
+    static inline thread_local tv::Event<> OnGameResume;
+    static inline thread_local tv::Event<> OnGamePlay;
+    static inline thread_local tv::Event<int32_t> OnModSelect;
+    static inline thread_local tv::Event<const std::string&> OnProp;
+    static inline thread_local tv::Event<> OnFire;
+    static inline thread_local tv::Event<> OnAim;
+    static inline thread_local tv::Event<> OnJump;
+    static inline thread_local tv::Event<> OnRightTap;
+    static inline thread_local tv::Event<int32_t> OnUpgrade;
+    static inline thread_local tv::Event<> OnCancel;
+    static inline thread_local tv::Event<> OnVerifyOK;
+    static inline thread_local tv::Event<> OnTipsOK;
+    static inline thread_local tv::Event<> OnAddBullet;
+    static inline thread_local tv::Event<> OnRespawn;
+    static inline thread_local tv::Event<> OnCRRestart;
+    static inline thread_local tv::Event<const std::string&> OnSendMsg;
+    static inline thread_local tv::Event<> OnCRStart;
 
     // The director of the loaded scene; null between one scene's director and the next.
     static inline thread_local tv::Ref<UIMenuDirector> mInstance;

@@ -21,7 +21,7 @@ void CRSynEvent::Disable() {
 
 namespace {
 template <class... Args>
-void RaiseThroughHub(const GameEvent<Args...>& event, Args... args) {
+void RaiseThroughHub(const tv::Event<Args...>& event, Args... args) {
     if (CRSynEvent::mInstance) event.Raise(args...);
 }
 }  // namespace

@@ -3,7 +3,7 @@
 // world here and the session manager decides whether they apply locally or go to the server player.
 #include <cstdint>
 
-#include "frontend/GameEvent.h"
+#include "platform/core/Event.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -12,23 +12,23 @@ class CRProp;
 class CRSynEvent : public tv::Component {
     TV_COMPONENT(CRSynEvent)
 public:
-    using BombInstallEventHandler = GameEvent<bool>::Callback;
-    using ValveEnableEventHandler = GameEvent<int32_t>::Callback;
-    using ValveKnockEventHandler = GameEvent<int32_t>::Callback;
-    using LadderEnableEventHandler = GameEvent<int32_t>::Callback;
-    using PropBoxOpenEventHandler = GameEvent<int32_t>::Callback;
-    using PropCreateEventHandler = GameEvent<CRProp*>::Callback;
-    using PropDestroyEventHandler = GameEvent<CRProp*>::Callback;
+    using BombInstallEventHandler = tv::Event<bool>::Callback;
+    using ValveEnableEventHandler = tv::Event<int32_t>::Callback;
+    using ValveKnockEventHandler = tv::Event<int32_t>::Callback;
+    using LadderEnableEventHandler = tv::Event<int32_t>::Callback;
+    using PropBoxOpenEventHandler = tv::Event<int32_t>::Callback;
+    using PropCreateEventHandler = tv::Event<CRProp*>::Callback;
+    using PropDestroyEventHandler = tv::Event<CRProp*>::Callback;
 
     static inline thread_local tv::Ref<CRSynEvent> mInstance;
 
-    static inline thread_local GameEvent<bool> OnBombInstall;
-    static inline thread_local GameEvent<int32_t> OnValveEnable;
-    static inline thread_local GameEvent<int32_t> OnValveKnock;
-    static inline thread_local GameEvent<int32_t> OnLadderEnable;
-    static inline thread_local GameEvent<int32_t> OnPropBoxOpen;
-    static inline thread_local GameEvent<CRProp*> OnPropCreate;
-    static inline thread_local GameEvent<CRProp*> OnPropDestroy;
+    static inline thread_local tv::Event<bool> OnBombInstall;
+    static inline thread_local tv::Event<int32_t> OnValveEnable;
+    static inline thread_local tv::Event<int32_t> OnValveKnock;
+    static inline thread_local tv::Event<int32_t> OnLadderEnable;
+    static inline thread_local tv::Event<int32_t> OnPropBoxOpen;
+    static inline thread_local tv::Event<CRProp*> OnPropCreate;
+    static inline thread_local tv::Event<CRProp*> OnPropDestroy;
 
     // Raising goes through the live hub: while the scene tears down (no hub) nothing is raised.
     static void GenBombInstall(bool bInstall);

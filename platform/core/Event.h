@@ -13,8 +13,10 @@
 
 #include "platform/core/Object.h"
 
+namespace tv {
+
 template <class... Args>
-class GameEvent {
+class Event {
 public:
     class Callback {
     public:
@@ -28,7 +30,7 @@ public:
             cb.target_ = object;
             std::memcpy(cb.method_.data(), &method, sizeof(method));
             cb.call_ = [object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); };
-            if constexpr (std::is_base_of_v<tv::Object, T>) cb.life_ = object->lifeToken();
+            if constexpr (std::is_base_of_v<Object, T>) cb.life_ = object->lifeToken();
             return cb;
         }
         static Callback Function(void (*function)(Args...)) {
@@ -49,7 +51,7 @@ public:
         const void* target_ = nullptr;
         MethodKey method_{};
         std::function<void(Args...)> call_;
-        std::shared_ptr<tv::LifeToken> life_;
+        std::shared_ptr<LifeToken> life_;
     };
 
     void Add(Callback cb) {
@@ -109,3 +111,5 @@ private:
 
     std::atomic<std::shared_ptr<const List>> list_;
 };
+
+}  // namespace tv

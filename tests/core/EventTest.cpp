@@ -1,4 +1,4 @@
-#include "frontend/GameEvent.h"
+#include "platform/core/Event.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@ struct Subscriber : tv::Object {
     void Other(int v) { journal.push_back(name + "other" + std::to_string(v)); }
 };
 
-using Event = GameEvent<int>;
+using Event = tv::Event<int>;
 
 }  // namespace
 
-TEST(GameEvent, RaisingWithNoSubscriberDoesNothing) {
+TEST(Events, RaisingWithNoSubscriberDoesNothing) {
     Event e;
     EXPECT_TRUE(e.empty());
     e.Raise(1);
@@ -30,7 +30,7 @@ TEST(GameEvent, RaisingWithNoSubscriberDoesNothing) {
     EXPECT_TRUE(j.empty());
 }
 
-TEST(GameEvent, DoubleRegistrationCallsTwiceAndOneRemovalTakesOneOut) {
+TEST(Events, DoubleRegistrationCallsTwiceAndOneRemovalTakesOneOut) {
     std::vector<std::string> j;
     Subscriber a("a", j), b("b", j);
     Event e;
@@ -55,7 +55,7 @@ TEST(GameEvent, DoubleRegistrationCallsTwiceAndOneRemovalTakesOneOut) {
     EXPECT_TRUE(e.empty());
 }
 
-TEST(GameEvent, ChangesMadeDuringARaiseCountFromTheNextRaise) {
+TEST(Events, ChangesMadeDuringARaiseCountFromTheNextRaise) {
     std::vector<std::string> j;
     Subscriber b("b", j);
     Event e;
@@ -80,7 +80,7 @@ TEST(GameEvent, ChangesMadeDuringARaiseCountFromTheNextRaise) {
     e.Follow(false, &b, &Subscriber::Hit);
 }
 
-TEST(GameEvent, ADestroyedSubscriberIsNeverCalled) {
+TEST(Events, ADestroyedSubscriberIsNeverCalled) {
     std::vector<std::string> j;
     Event e;
     auto gone = std::make_unique<Subscriber>("gone", j);

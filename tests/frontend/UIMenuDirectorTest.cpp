@@ -86,7 +86,7 @@ TEST_F(DirectorTest, RespawnLogsAndCallsOnlyWhenSomebodyListens) {
     EXPECT_FALSE(dev.log().Contains("GenRespawnEvent  aaa"));
 
     dev.log().Clear();
-    auto cb = GameEvent<>::Callback::Function(&CountRespawn);
+    auto cb = tv::Event<>::Callback::Function(&CountRespawn);
     UIMenuDirector::OnRespawn.Add(cb);
     director->GenRespawnEvent();
     UIMenuDirector::OnRespawn.Remove(cb);
@@ -111,7 +111,7 @@ TEST_F(DirectorTest, PauseAndResumeFadeThePausePanelWithNobodyListening) {
 
 TEST_F(DirectorTest, EmptyChatLineShowsThePanelButCallsNobody) {
     tCalls.clear();
-    auto cb = GameEvent<const std::string&>::Callback::Function(&Chat);
+    auto cb = tv::Event<const std::string&>::Callback::Function(&Chat);
     UIMenuDirector::OnSendMsg.Add(cb);
     director->GenSendMsgEvent("");
     dev.RunSeconds(0.1);
