@@ -17,6 +17,14 @@ namespace {
 thread_local Counters* tGuardCounters = nullptr;
 thread_local std::size_t tGuardMaxPacket = 0;
 
+// 1 tells ENet the datagram was handled, here: dropped.
+int GuardIntercept(ENetHost* host, ENetEvent*) {
+    GuardVerdict v = InspectDatagram({host->receivedData, host->receivedDataLength}, tGuardMaxPacket);
+    if (v == GuardVerdict::Pass) return 0;
+    if (tGuardCounters) ++tGuardCounters->guardDropped;
+    return 1;
+}
+
 PeerId IdOf(const ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
@@ -60,7 +68,7 @@ tv::Result<std::unique_ptr<RelayServer>> RelayServer::Start(const RelayConfig& c
     // kernel caps these at its own maximum.
     enet_socket_set_option(s->host_->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
     enet_socket_set_option(s->host_->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
-    s->host_->intercept = reinterpret_cast<ENetInterceptCallback>(&RelayServer::Intercept);
+    s->host_->intercept = &GuardIntercept;
     ENetAddress bound{};
     enet_socket_get_address(s->host_->socket, &bound);
     s->port_ = bound.port;
@@ -71,13 +79,6 @@ tv::Result<std::unique_ptr<RelayServer>> RelayServer::Start(const RelayConfig& c
 
 RelayServer::~RelayServer() {
     if (host_) enet_host_destroy(host_);
-}
-
-int RelayServer::Intercept(ENetHost* host, void*) {
-    GuardVerdict v = InspectDatagram({host->receivedData, host->receivedDataLength}, tGuardMaxPacket);
-    if (v == GuardVerdict::Pass) return 0;
-    if (tGuardCounters) ++tGuardCounters->guardDropped;
-    return 1;
 }
 
 void RelayServer::Service(std::uint32_t timeoutMs) {

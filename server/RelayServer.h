@@ -37,7 +37,6 @@ private:
     void HandleEvent(void* event);
     void DropSilentPeers();
     static constexpr std::uint32_t kSweepMs = 50;
-    static int Intercept(ENetHost* host, void* event);
 
     RelayConfig config_;
     std::unique_ptr<RelayCore> core_;
