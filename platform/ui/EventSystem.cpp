@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -23,9 +22,15 @@ bool TakesEvents(const GameObject* go) {
     return false;
 }
 
-void Order(GameObject* go, std::unordered_map<const GameObject*, int>& order, int& next) {
-    order[go] = next++;
-    for (Transform* c : go->transform()->children()) Order(c->gameObject(), order, next);
+// Where an object is drawn: the sibling indices from its root down, the root's place first.
+std::vector<int> DrawPath(const GameObject* go, const std::vector<GameObject*>& roots) {
+    std::vector<int> path;
+    const Transform* t = go->transform();
+    for (; t->parent(); t = t->parent()) path.push_back(t->GetSiblingIndex());
+    auto it = std::find(roots.begin(), roots.end(), t->gameObject());
+    path.push_back(static_cast<int>(it - roots.begin()));
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 bool BlockedButton(const GameObject* go) {
@@ -38,15 +43,22 @@ bool BlockedButton(const GameObject* go) {
 
 UIEventSystem::UIEventSystem(Device& device) : device_(device), input_(Input::Of(device)) {}
 
-UIWidget* UIEventSystem::HitTest(Vector2 screen) const {
-    std::unordered_map<const GameObject*, int> order;
-    int next = 0;
-    for (GameObject* r : device_.world().Roots()) Order(r, order, next);
+void UIEventSystem::RemoveWidget(UIWidget* w) {
+    widgets_.erase(std::remove_if(widgets_.begin(), widgets_.end(),
+                                  [&](const Ref<UIWidget>& r) { return !r || r == w; }),
+                   widgets_.end());
+}
 
-    UIWidget* best = nullptr;
-    std::tuple<float, int, int, int> bestKey{};
-    for (UIWidget* w : device_.world().FindObjectsOfType<UIWidget>()) {
-        if (!w->raycastTarget || !w->isVisible()) continue;
+UIWidget* UIEventSystem::HitTest(Vector2 screen) const {
+    struct Hit {
+        UIWidget* widget;
+        std::tuple<float, int, int> depth;
+        std::vector<int> path;
+    };
+    std::vector<Hit> hits;
+    for (const Ref<UIWidget>& ref : widgets_) {
+        UIWidget* w = ref.get();
+        if (!w || !w->raycastTarget || !w->isVisible()) continue;
         UIPanel* panel = w->panel();
         // A fully faded panel takes no touches; a transparent widget on a visible panel still does.
         if (panel && panel->finalAlpha() <= 0) continue;
@@ -54,14 +66,16 @@ UIWidget* UIEventSystem::HitTest(Vector2 screen) const {
         Camera* cam = root ? root->uiCamera() : nullptr;
         if (cam && !(cam->cullingMask & (1 << w->gameObject()->layer()))) continue;
         if (!w->ContainsScreenPoint(screen)) continue;
-        std::tuple<float, int, int, int> key{cam ? cam->depth : 0.f, panel ? panel->depth : 0, w->depth,
-                                             order[w->gameObject()]};
-        if (!best || key > bestKey) {
-            best = w;
-            bestKey = key;
-        }
+        hits.push_back({w, {cam ? cam->depth : 0.f, panel ? panel->depth : 0, w->depth}, {}});
     }
-    return best;
+    if (hits.empty()) return nullptr;
+    // Equal depths: the one drawn later (further down the hierarchy) is on top.
+    std::vector<GameObject*> roots = device_.world().Roots();
+    for (Hit& h : hits) h.path = DrawPath(h.widget->gameObject(), roots);
+    auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return std::tie(a.depth, a.path) < std::tie(b.depth, b.path);
+    });
+    return top->widget;
 }
 
 GameObject* UIEventSystem::EventTarget(UIWidget* hit) {

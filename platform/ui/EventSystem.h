@@ -61,6 +61,10 @@ public:
     void OnInput() override;
     void OnSceneUnloading() override;
 
+    // Kept by the widgets themselves while enabled and active.
+    void AddWidget(UIWidget* w) { widgets_.emplace_back(w); }
+    void RemoveWidget(UIWidget* w);
+
 private:
     struct Pointer {
         Ref<GameObject> target;
@@ -81,6 +85,7 @@ private:
     Device& device_;
     Input& input_;
     std::map<int, Pointer> pointers_;
+    std::vector<Ref<UIWidget>> widgets_;
     Ref<GameObject> selected_, hovered_;
     std::map<int, std::function<void(const FingerEvent&)>> fingerHandlers_;
     int nextHandler_ = 1;

@@ -127,9 +127,11 @@ void UIWidget::Describe(TypeBuilder<UIWidget>& t) {
         .Field("raycastTarget", &UIWidget::raycastTarget);
 }
 
-// Widgets outside a root still take touches.
-void UIWidget::Awake() {
-    UIEventSystem::Of(gameObject()->world().device());
+void UIWidget::OnEnable() {
+    UIEventSystem::Of(gameObject()->world().device()).AddWidget(this);
+}
+void UIWidget::OnDisable() {
+    UIEventSystem::Of(gameObject()->world().device()).RemoveWidget(this);
 }
 
 void UIWidget::SetAlpha(float a) {

@@ -105,7 +105,9 @@ public:
     Color color = Color::White();
     bool raycastTarget = true;
 
-    void Awake() override;
+    // Enabled widgets on active objects are the event system's candidates.
+    void OnEnable() override;
+    void OnDisable() override;
     float alpha() const { return color.a; }
     void SetAlpha(float a);
     // Alpha times every panel above.

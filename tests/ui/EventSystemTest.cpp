@@ -103,6 +103,22 @@ TEST_F(UiTest, AButtonUnderAHiddenPanelGetsNothing) {
     ASSERT_NE(hidden, nullptr);
     Get<tv::UIPanel>("UIRoot/Menu")->SetEnabled(false);
     EXPECT_FALSE(tv::UIEventSystem::Of(dev).Tap(hidden));
+
+    // Shown again, it takes the taps; hidden while pressed, it gets no click.
+    Heard().clear();
+    Get<tv::UIPanel>("UIRoot/Menu")->SetEnabled(true);
+    Get<tv::UIPanel>("UIRoot/Menu")->alpha = 1;
+    tv::GameObject* menu = Obj("UIRoot/Menu");
+    menu->SetActive(false);
+    menu->SetActive(true);
+    EXPECT_TRUE(tv::UIEventSystem::Of(dev).Tap(hidden));
+    dev.StepFrames(2);
+    EXPECT_EQ(CountHeard("A:OnClick"), 1);
+    Down(640, 360);
+    menu->SetActive(false);
+    Up(640, 360);
+    EXPECT_EQ(CountHeard("A:OnClick"), 1);
+    EXPECT_EQ(CountHeard("A:OnPress:0"), 1) << "once hidden it hears nothing, not even the release";
 }
 
 TEST_F(UiTest, AClickNeedsTheReleaseOnThePressedObjectWithoutADrag) {
