@@ -51,7 +51,10 @@ std::string JsonText(const json& j) {
 // Console texts for vectors may be written "(1, 2, 3)".
 json ParseValueText(const std::string& text) {
     std::string t(Trim(text));
-    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = "[" + t.substr(1, t.size() - 2) + "]";
+    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+        t.front() = '[';
+        t.back() = ']';
+    }
     json j = json::parse(t, nullptr, false);
     return j;
 }

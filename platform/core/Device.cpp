@@ -35,7 +35,9 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), random_(op
 Device::~Device() {
     Bind();
     // Disable and destroy hooks for everything, so that class-wide lists lose their subscribers
-    // (a thread may host another device after this one).
+    // (a thread may host another device after this one). Services hear it as an unload first, so
+    // that physics, say, ends its contacts quietly instead of reporting leaves to the game.
+    NotifySceneUnloading();
     world_->DestroyAll();
     scheduler_->StopEverything();
     // Objects first, while the services they registered with still exist; then the services.

@@ -16,6 +16,7 @@ const std::shared_ptr<LifeToken>& Transform::lifeToken() const { return gameObje
 
 void Transform::MarkChanged() {
     hasChanged_ = true;
+    ++changeCount_;
     for (Transform* c : children_) c->MarkChanged();
 }
 

@@ -79,6 +79,9 @@ public:
     // Set by every change of this transform or of an ancestor; physics clears it after syncing.
     bool hasChanged() const { return hasChanged_; }
     void ClearChanged() { hasChanged_ = false; }
+    // Counts every change of this transform or of an ancestor, for consumers that keep their own
+    // last-seen value instead of sharing the flag.
+    uint64_t changeCount() const { return changeCount_; }
 
 private:
     friend class GameObject;
@@ -91,6 +94,7 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
     bool hasChanged_ = true;
+    uint64_t changeCount_ = 0;
 };
 
 class GameObject : public Object {
