@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include "platform/render/DesktopInput.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/RenderService.h"
+#include "platform/render/UiPainter.h"
 #ifdef TOLVAR_HAS_MIXER
 #include "platform/audio/Mixer.h"
 #endif
@@ -19,6 +22,17 @@ Result<std::unique_ptr<WindowedClient>> WindowedClient::Open(Device& device, con
     c->window_ = std::move(*w);
     device.SetScreenSize(c->window_->width(), c->window_->height());
     c->render_ = &device.Service<RenderService>();
+    c->painter_ = std::make_unique<UiPainter>(*c->render_);
+    c->painter_->InstallTextMeasure();
+    c->render_->AddLayer("ui", [p = c->painter_.get()](RenderService&) { p->Draw(); });
+    c->input_ = std::make_unique<DesktopInput>(device);
+    if (options.overlay) {
+        c->overlay_ = std::make_unique<DevOverlay>(device, *c->window_, *c->render_);
+        c->render_->AddLayer("imgui", [o = c->overlay_.get()](RenderService&) { o->Draw(); });
+        c->AddEventHandler([o = c->overlay_.get()](const SDL_Event& e) { return o->Handle(e); });
+    }
+    c->AddEventHandler([in = c->input_.get()](const SDL_Event& e) { return in->Handle(e); });
+    SDL_StartTextInput();
 #ifdef TOLVAR_HAS_MIXER
     if (options.audio) {
         // No sound card is no reason to stop: the game plays on silently, plays still recorded.
@@ -29,7 +43,10 @@ Result<std::unique_ptr<WindowedClient>> WindowedClient::Open(Device& device, con
     return c;
 }
 
-WindowedClient::~WindowedClient() = default;
+WindowedClient::~WindowedClient() {
+    // The layers point at these; the render service outlives the client on its device.
+    if (render_) render_->ClearLayers();
+}
 
 void WindowedClient::PumpEvents() {
     SDL_Event e;
@@ -45,6 +62,7 @@ void WindowedClient::PumpEvents() {
 bool WindowedClient::Frame() {
     PumpEvents();
     if (closed_ || device_.quitRequested()) return false;
+    input_->BeforeFrame();
     device_.Step();
     if (capture_) {
         captured_ = window_->ReadPixels();

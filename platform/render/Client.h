@@ -15,7 +15,10 @@ union SDL_Event;
 
 namespace tv {
 
+class DesktopInput;
+class DevOverlay;
 class RenderService;
+class UiPainter;
 
 struct ClientOptions {
     WindowOptions window;
@@ -47,6 +50,10 @@ public:
 
     void AddEventHandler(EventHandler h) { handlers_.push_back(std::move(h)); }
     Window& window() { return *window_; }
+    UiPainter& painter() { return *painter_; }
+    DesktopInput& desktopInput() { return *input_; }
+    // Null when the overlay is off in the options.
+    DevOverlay* overlay() { return overlay_.get(); }
     RenderService& render() { return *render_; }
     Device& device() { return device_; }
     bool closed() const { return closed_; }
@@ -58,6 +65,9 @@ private:
     Device& device_;
     ClientOptions options_;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<DesktopInput> input_;
+    std::unique_ptr<DevOverlay> overlay_;
     RenderService* render_ = nullptr;
     std::vector<EventHandler> handlers_;
     std::vector<uint8_t> captured_;

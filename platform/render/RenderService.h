@@ -34,6 +34,7 @@ public:
     // Layers drawn after the cameras and screen images, in the order added.
     using Layer = std::function<void(RenderService&)>;
     void AddLayer(std::string name, Layer layer);
+    void ClearLayers() { layers_.clear(); }
 
     void OnDraw() override;
     void OnSceneLoaded() override;

@@ -51,6 +51,14 @@ int TextRaster::Width(int size, const std::string& utf8) {
     return w;
 }
 
+float TextRaster::Advance(char32_t cp, int size) {
+    TTF_Font* f = Font(size);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (!f || TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+        return size * 0.5f;
+    return static_cast<float>(advance);
+}
+
 int TextRaster::LineHeight(int size) {
     TTF_Font* f = Font(size);
     return f ? TTF_FontLineSkip(f) : ClampSize(size);

@@ -25,6 +25,8 @@ public:
     // Width in pixels of one line of text.
     int Width(int size, const std::string& utf8);
     int LineHeight(int size);
+    // Advance of one code point in pixels at a font size.
+    float Advance(char32_t codePoint, int size);
     // The text's texture, or null for empty text or without a font.
     const GpuTexture* Get(int size, const std::string& utf8);
     // Called once a frame: textures unused for some frames are freed.
