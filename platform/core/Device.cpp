@@ -76,6 +76,12 @@ Device* Device::CurrentOrNull() { return tCurrent; }
 Prefs& StoredSettings() { return Device::Current().prefs(); }
 World& CurrentWorld() { return Device::Current().world(); }
 
+template <class F>
+void Device::ForEachService(F&& f) {
+    // By index: a service may be created during a phase (a click handler's first use of it).
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) f(*serviceOrder_[i]);
+}
+
 void Device::Step(double dt) {
     Bind();
     if (dt < 0) dt = time_.frameStep_;
@@ -84,25 +90,25 @@ void Device::Step(double dt) {
     time_.time_ += dt * time_.timeScale_;
     ++time_.frameCount_;
 
-    for (auto& s : serviceOrder_) s->OnFrameStart();
-    for (auto& s : serviceOrder_) s->OnInput();
+    ForEachService([](DeviceService& s) { s.OnFrameStart(); });
+    ForEachService([](DeviceService& s) { s.OnInput(); });
 
     // Fixed steps at 50 Hz; trigger contacts come from the physics service's step.
     while (time_.fixedTime_ + time_.fixedDelta_ <= time_.time_ + 1e-9) {
         time_.fixedTime_ += time_.fixedDelta_;
         world_->RunFixedUpdate();
-        for (auto& s : serviceOrder_) s->OnPhysicsStep(time_.fixedDelta_);
+        ForEachService([this](DeviceService& s) { s.OnPhysicsStep(time_.fixedDelta_); });
     }
 
     world_->RunStartAndUpdate();
     scheduler_->Run();
-    for (auto& s : serviceOrder_) s->OnAnimation();
+    ForEachService([](DeviceService& s) { s.OnAnimation(); });
     world_->RunLateUpdate();
     world_->RunOnGUI();
-    for (auto& s : serviceOrder_) s->OnDraw();
+    ForEachService([](DeviceService& s) { s.OnDraw(); });
 
     world_->ProcessDestroyQueue(time_.time_);
-    for (auto& s : serviceOrder_) s->OnEndOfFrame();
+    ForEachService([](DeviceService& s) { s.OnEndOfFrame(); });
     scenes_->ProcessPendingLoad();
 }
 
@@ -122,11 +128,11 @@ void Device::Quit() {
 }
 
 void Device::NotifySceneUnloading() {
-    for (auto& s : serviceOrder_) s->OnSceneUnloading();
+    ForEachService([](DeviceService& s) { s.OnSceneUnloading(); });
 }
 
 void Device::NotifySceneLoaded() {
-    for (auto& s : serviceOrder_) s->OnSceneLoaded();
+    ForEachService([](DeviceService& s) { s.OnSceneLoaded(); });
 }
 
 }  // namespace tv

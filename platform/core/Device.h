@@ -110,6 +110,8 @@ public:
 private:
     void Bind();
     void Unbind();
+    template <class F>
+    void ForEachService(F&& f);
 
     DeviceOptions options_;
     Log log_;

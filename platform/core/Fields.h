@@ -196,7 +196,13 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static json ToJson(E v) { return static_cast<int64_t>(static_cast<U>(v)); }
     static Result<void> FromJson(E& v, const json& j, LoadContext&) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(static_cast<U>(j.get<int64_t>()));
+            int64_t x = j.get<int64_t>();
+            // With known names, only their values are enumeration values.
+            if constexpr (requires { EnumNames<E>::names; }) {
+                if (x < 0 || x >= static_cast<int64_t>(EnumNames<E>::names.size()))
+                    return Fail("enumeration value " + std::to_string(x) + " out of range");
+            }
+            v = static_cast<E>(static_cast<U>(x));
             return {};
         }
         if constexpr (requires { EnumNames<E>::names; }) {

@@ -89,7 +89,6 @@ private:
     Ref<GameObject> selected_, hovered_;
     std::map<int, std::function<void(const FingerEvent&)>> fingerHandlers_;
     int nextHandler_ = 1;
-    bool mouseWasDown_ = false;
 };
 
 }  // namespace tv

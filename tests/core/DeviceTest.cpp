@@ -113,3 +113,26 @@ TEST_F(CoreTest, ConsoleDrivesTheDeviceAndNamesWhatItCannotFind) {
         EXPECT_NE(r.error().find(b.says), std::string::npos) << r.error();
     }
 }
+
+namespace {
+struct Late : tv::DeviceService {
+    explicit Late(tv::Device&) {}
+    int frames = 0;
+    void OnFrameStart() override { ++frames; }
+};
+// Creates another service from inside a phase, as a click handler's first use of a service does.
+struct Early : tv::DeviceService {
+    explicit Early(tv::Device& d) : dev(d) {}
+    tv::Device& dev;
+    void OnInput() override {
+        for (int i = 0; i < 3; ++i) dev.Service<Late>();
+    }
+};
+}  // namespace
+
+TEST(Devices, AServiceMadeDuringAPhaseJoinsTheNextPhases) {
+    tv::Device d;
+    d.Service<Early>();
+    d.StepFrames(3);
+    EXPECT_EQ(d.Service<Late>().frames, 2);
+}
