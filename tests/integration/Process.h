@@ -23,6 +23,8 @@ public:
     std::string Find(const std::string& text) const;
     const std::vector<std::string>& Lines() const { return lines_; }
     void Kill(int signal = SIGKILL);
+    // Waits for the process to end on its own; its exit status, or -1 on a timeout or a signal.
+    int Wait(std::chrono::milliseconds timeout);
 
 private:
     bool ReadSome(int timeoutMs);

@@ -139,5 +139,39 @@ TEST_F(RelayProcess, LogsLinesAndStopsCleanlyOnSigterm) {
     EXPECT_NE(relay_->Find("stopped connects=1 disconnects=1 timeouts=0 rooms_created=1"), "");
 }
 
+#ifdef TOLVAR_APP_EXE
+// The game's own headless runner, driven by console scripts.
+TEST_F(RelayProcess, HeadlessGameClientsMeetThroughTheRelay) {
+    fs::create_directories(dir_ / "assets" / "net");
+    fs::copy_file(dir_ / "regions.json", dir_ / "assets" / "net" / "regions.json");
+    const std::string connect = "net connect us ios_tolvar_v1.3.5\nnet wait connected\n";
+    const std::string joiner = connect + "net wait-room arena\nnet join arena\nnet wait in-room\n" +
+                               "net wait-log master-changed number=2\nnet status\n";
+    const std::pair<const char*, std::string> scripts[] = {
+        {"host", connect + "net create arena 3 map=CRScene1_1\nnet wait in-room\n"
+                           "net wait-log player-entered number=2\nnet wait-log player-entered number=3\n"
+                           "net status\nnet leave\nnet wait connected\n"},
+        {"one", joiner},
+        {"two", joiner},
+    };
+    std::vector<std::unique_ptr<Process>> games;
+    for (const auto& [name, text] : scripts) {
+        std::ofstream(dir_ / (std::string(name) + ".txt")) << text;
+        fs::create_directories(dir_ / name);
+        games.push_back(std::make_unique<Process>(std::vector<std::string>{
+            TOLVAR_APP_EXE, "--headless", "--assets", (dir_ / "assets").string(), "--data",
+            (dir_ / name).string(), "--script", (dir_ / (std::string(name) + ".txt")).string()}));
+    }
+    for (auto& g : games) EXPECT_EQ(g->Wait(15s), 0) << (g->Lines().empty() ? "" : g->Lines().back());
+    EXPECT_NE(games[0]->Find("state=in-room room=arena player=1 players=3/3 ping="), "");
+    // The two joiners race for numbers 2 and 3; the host's leaving makes 2 the master for both.
+    std::string a = games[1]->Find("state="), b = games[2]->Find("state=");
+    EXPECT_NE(a.find("players=2/3"), std::string::npos) << a;
+    EXPECT_NE(b.find("players=2/3"), std::string::npos) << b;
+    EXPECT_NE(a.find("player=2 ") == std::string::npos, b.find("player=2 ") == std::string::npos)
+        << a << " / " << b;
+}
+#endif
+
 }  // namespace
 }  // namespace tv::testing
