@@ -440,8 +440,10 @@ void UserDataController::SwitchSystemMessageInChat() {
 
 std::string UserDataController::GetRandomTips() {
     static const char* const kTips[16] = {
-        "If you get message \"Room Name Already Exist\"\nIt means you should change the room name you want "
-        "to create.",
+        // One line, so the compiler sees one element rather than a suspicious concatenation.
+        // clang-format off
+        "If you get message \"Room Name Already Exist\"\nIt means you should change the room name you want to create.",
+        // clang-format on
         "Share your score by Facebook & Twitter.\nInvite your friends to fighting together!",
         "Tap nick name input frame to change your nick name.",
         "Set rotation sensitivity in pause panel.",
