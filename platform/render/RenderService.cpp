@@ -24,6 +24,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aUvRect;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
@@ -31,7 +32,7 @@ out vec4 vColor;
 void main() {
     gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-    vUv = aUv;
+    vUv = aUvRect.xy + aUv * aUvRect.zw;
     vColor = aColor;
 }
 )";
@@ -62,6 +63,8 @@ void main() {
 Matrix4x4 Scaled(const Matrix4x4& m, float sx, float sy) {
     return m * Matrix4x4::TRS(Vector3::Zero(), Quaternion::Identity(), {sx, sy, 1});
 }
+
+constexpr float kWholeImage[4] = {0, 0, 1, 1};
 
 bool InMask(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u);
@@ -234,7 +237,7 @@ void RenderService::DrawCamera(Camera& cam) {
     std::vector<Batch> batches;
     std::map<std::tuple<const GpuMesh*, GLuint, bool, bool>, size_t> index;
     auto add = [&](const GpuMesh* mesh, GLuint tex, bool lit, bool twoSided, const Matrix4x4& model,
-                   const Color& c) {
+                   const Color& c, const float(&uv)[4]) {
         auto key = std::make_tuple(mesh, tex, lit, twoSided);
         auto [it, fresh] = index.emplace(key, batches.size());
         if (fresh) batches.push_back(Batch{mesh, tex, lit, twoSided, {}});
@@ -244,6 +247,7 @@ void RenderService::DrawCamera(Camera& cam) {
         inst.color[1] = c.g;
         inst.color[2] = c.b;
         inst.color[3] = c.a;
+        std::memcpy(inst.uvRect, uv, sizeof inst.uvRect);
         batches[it->second].instances.push_back(inst);
     };
 
@@ -253,16 +257,19 @@ void RenderService::DrawCamera(Camera& cam) {
         if (!mesh) continue;
         const Material& m = r->drawnMaterial();
         const GpuTexture* tex = Texture(m.texture);
-        add(mesh, tex ? tex->id : 0, r->lit, false, r->transform()->localToWorldMatrix(), m.color);
+        add(mesh, tex ? tex->id : 0, r->lit, false, r->transform()->localToWorldMatrix(), m.color,
+            kWholeImage);
         ++renderersThisFrame_;
     }
     if (const GpuMesh* quad = Mesh("quad")) {
         for (TextMesh* t : device_.world().FindObjectsOfType<TextMesh>()) {
             if (!t->enabled() || !InMask(cam.cullingMask, t->gameObject()->layer())) continue;
-            const GpuTexture* tex = text_->Get(t->fontSize, t->text);
-            if (!tex || tex->height <= 0) continue;
-            float hgt = t->characterSize, wid = hgt * tex->width / tex->height;
-            add(quad, tex->id, false, true, Scaled(t->transform()->localToWorldMatrix(), wid, hgt), t->color);
+            auto img = text_->Get(t->fontSize, t->text);
+            if (!img || img->height <= 0) continue;
+            float hgt = t->characterSize, wid = hgt * img->width / img->height;
+            const float uv[4] = {img->u0, img->v0, img->u1 - img->u0, img->v1 - img->v0};
+            add(quad, img->texture, false, true, Scaled(t->transform()->localToWorldMatrix(), wid, hgt),
+                t->color, uv);
         }
     }
 
@@ -318,7 +325,7 @@ void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewPr
         glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : quads_->whiteTexture());
         glBindVertexArray(b.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (GLuint i = 0; i < 5; ++i) {
+        for (GLuint i = 0; i < 6; ++i) {
             size_t at = (offset * sizeof(Instance)) + i * 4 * sizeof(float);
             glEnableVertexAttribArray(3 + i);
             glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),

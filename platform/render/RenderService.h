@@ -59,6 +59,7 @@ private:
     struct Instance {
         float model[16];
         float color[4];
+        float uvRect[4];  // offset and size in the texture
     };
     struct Batch {
         const GpuMesh* mesh;

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace tv {
@@ -31,7 +32,7 @@ TextRaster::TextRaster(const std::filesystem::path& assetsDir) {
 }
 
 TextRaster::~TextRaster() {
-    for (auto& [key, e] : cache_) FreeTexture(e.texture);
+    FreeTexture(atlas_);
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     TTF_Quit();
 }
@@ -64,42 +65,73 @@ int TextRaster::LineHeight(int size) {
     return f ? TTF_FontLineSkip(f) : ClampSize(size);
 }
 
-const GpuTexture* TextRaster::Get(int size, const std::string& utf8) {
-    if (utf8.empty()) return nullptr;
+std::optional<TextImage> TextRaster::Place(const uint8_t* rgba, int w, int h) {
+    constexpr int kPad = 1;  // keeps filtering from reaching the neighbours
+    if (w + kPad > kAtlasSize || h + kPad > kAtlasSize) return std::nullopt;
+    if (!atlas_.id) {
+        std::vector<uint8_t> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+        atlas_ = UploadTexture(clear.data(), kAtlasSize, kAtlasSize);
+    }
+    if (shelfX_ + w + kPad > kAtlasSize) {
+        shelfY_ += shelfHeight_;
+        shelfX_ = shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + kPad > kAtlasSize) {
+        // Full: start over. What is still on screen is rasterised again as it is asked for.
+        cache_.clear();
+        images_.clear();
+        shelfX_ = shelfY_ = shelfHeight_ = 0;
+    }
+    int x = shelfX_, y = shelfY_;
+    glBindTexture(GL_TEXTURE_2D, atlas_.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    shelfX_ += w + kPad;
+    shelfHeight_ = std::max(shelfHeight_, h + kPad);
+    const float k = 1.0f / kAtlasSize;
+    return TextImage{atlas_.id, w, h, x * k, y * k, (x + w) * k, (y + h) * k};
+}
+
+std::optional<TextImage> TextRaster::Get(int size, const std::string& utf8) {
+    if (utf8.empty()) return std::nullopt;
     size = ClampSize(size);
     auto key = std::make_pair(size, utf8);
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
-        return &it->second.texture;
+        return it->second.image;
     }
     TTF_Font* f = Font(size);
-    if (!f) return nullptr;
+    if (!f) return std::nullopt;
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return nullptr;
+    if (!s) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
-    if (!rgba) return nullptr;
+    if (!rgba) return std::nullopt;
     std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4, pixels.data() + static_cast<size_t>(y) * rgba->w * 4);
     SDL_UnlockSurface(rgba);
-    Entry e{UploadTexture(pixels.data(), rgba->w, rgba->h), frame_};
+    auto placed = Place(pixels.data(), rgba->w, rgba->h);
     SDL_FreeSurface(rgba);
-    return &cache_.emplace(key, e).first->second.texture;
+    if (placed) cache_[key] = Entry{*placed, frame_};
+    return placed;
+}
+
+std::optional<TextImage> TextRaster::Image(const std::string& key, const std::vector<uint8_t>& rgba, int w,
+                                           int h) {
+    if (auto it = images_.find(key); it != images_.end()) return it->second;
+    if (rgba.size() != static_cast<size_t>(w) * h * 4) return std::nullopt;
+    auto placed = Place(rgba.data(), w, h);
+    if (placed) images_[key] = *placed;
+    return placed;
 }
 
 void TextRaster::EndFrame() {
     ++frame_;
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            FreeTexture(it->second.texture);
-            it = cache_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = cache_.begin(); it != cache_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? cache_.erase(it) : std::next(it);
 }
 
 }  // namespace tv

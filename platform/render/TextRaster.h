@@ -1,11 +1,15 @@
 #pragma once
-// Text as textures, rasterised with SDL2_ttf in DejaVu Sans: white glyphs on a clear background,
-// tinted when drawn. Textures are cached by size and text, and freed once unused for a while.
+// Text as images, rasterised with SDL2_ttf in DejaVu Sans: white glyphs on a clear background,
+// tinted when drawn. Every text and the few small images the UI needs share one atlas texture, so
+// that a screen of labels draws in one call. Entries unused for a while are dropped; when the atlas
+// is full it starts over, and what is still shown is rasterised again.
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/render/Gpu.h"
 
@@ -13,8 +17,16 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace tv {
 
+struct TextImage {
+    GLuint texture = 0;
+    int width = 0, height = 0;             // pixels
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // its region of the texture, top-down
+};
+
 class TextRaster {
 public:
+    static constexpr int kAtlasSize = 2048;
+
     // Looks for assets/fonts/DejaVuSans.ttf first, then the system's DejaVu (fonts-dejavu-core).
     explicit TextRaster(const std::filesystem::path& assetsDir);
     ~TextRaster();
@@ -22,26 +34,32 @@ public:
     TextRaster& operator=(const TextRaster&) = delete;
 
     bool ok() const { return !fontFile_.empty(); }
-    // Width in pixels of one line of text.
     int Width(int size, const std::string& utf8);
     int LineHeight(int size);
     // Advance of one code point in pixels at a font size.
     float Advance(char32_t codePoint, int size);
-    // The text's texture, or null for empty text or without a font.
-    const GpuTexture* Get(int size, const std::string& utf8);
-    // Called once a frame: textures unused for some frames are freed.
+    // The text's image; none for empty text, without a font, or for a line wider than the atlas.
+    std::optional<TextImage> Get(int size, const std::string& utf8);
+    // A small RGBA image kept in the atlas under `key`, added from `rgba` when missing.
+    std::optional<TextImage> Image(const std::string& key, const std::vector<uint8_t>& rgba, int width,
+                                   int height);
+    // Called once a frame.
     void EndFrame();
     size_t cachedCount() const { return cache_.size(); }
 
 private:
     TTF_Font* Font(int size);
+    std::optional<TextImage> Place(const uint8_t* rgba, int width, int height);
     struct Entry {
-        GpuTexture texture;
+        TextImage image;
         int64_t lastUsed = 0;
     };
     std::string fontFile_;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::pair<int, std::string>, Entry> cache_;
+    std::map<std::string, TextImage> images_;
+    GpuTexture atlas_;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int64_t frame_ = 0;
 };
 

@@ -53,7 +53,9 @@ float Side(Vector2 a, Vector2 b) {
 }
 
 // Nine parts with corners of `corner` screen pixels that keep their shape however the quad stretches.
-void NineSlice(QuadBatch& q, const Vector2 (&c)[4], float corner, Color col, GLuint tex) {
+void NineSlice(QuadBatch& q, const Vector2 (&c)[4], float corner, Color col,
+               const std::optional<TextImage>& img) {
+    if (!img) return;
     float w = Side(c[0], c[1]), h = Side(c[0], c[3]);
     if (w <= 0 || h <= 0) return;
     corner = std::min({corner, w * 0.5f, h * 0.5f});
@@ -64,7 +66,8 @@ void NineSlice(QuadBatch& q, const Vector2 (&c)[4], float corner, Color col, GLu
         for (int j = 0; j < 3; ++j) {
             const Vector2 p[4] = {At(c, xs[i], ys[j]), At(c, xs[i + 1], ys[j]), At(c, xs[i + 1], ys[j + 1]),
                                   At(c, xs[i], ys[j + 1])};
-            q.Corners(p, col, tex, ts[i], 1 - ts[j + 1], ts[i + 1], 1 - ts[j]);
+            Uv uv{img->u0, img->v0, img->u1, img->v1};
+            q.Corners(p, col, img->texture, uv.U(ts[i]), uv.V(ts[j + 1]), uv.U(ts[i + 1]), uv.V(ts[j]));
         }
 }
 
@@ -76,7 +79,8 @@ Color WithAlpha(Color c, float a) {
 
 UiPainter::UiPainter(RenderService& render) : render_(render) {
     // A white rounded square with soft edges, for placeholders and the bare joystick.
-    std::vector<uint8_t> px(kRoundSize * kRoundSize * 4, 255);
+    std::vector<uint8_t>& px = roundedPixels_;
+    px.assign(kRoundSize * kRoundSize * 4, 255);
     const float r = kRoundSize * 0.5f;
     for (int y = 0; y < kRoundSize; ++y)
         for (int x = 0; x < kRoundSize; ++x) {
@@ -84,12 +88,14 @@ UiPainter::UiPainter(RenderService& render) : render_(render) {
             float d = std::sqrt(dx * dx + dy * dy);
             px[(y * kRoundSize + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(r - d, 0.0f, 1.0f) * 255);
         }
-    rounded_ = UploadTexture(px.data(), kRoundSize, kRoundSize);
 }
 
 UiPainter::~UiPainter() {
     SetGlyphAdvance(nullptr);
-    FreeTexture(rounded_);
+}
+
+std::optional<TextImage> UiPainter::Rounded() {
+    return render_.text().Image("rounded", roundedPixels_, kRoundSize, kRoundSize);
 }
 
 void UiPainter::InstallTextMeasure() {
@@ -252,17 +258,18 @@ void UiPainter::DrawSprite(UISprite& s, float alpha) {
 
 void UiPainter::DrawPlaceholder(const std::string& name, const Vector2 (&c)[4], float alpha, float scale) {
     auto& q = render_.quads();
-    NineSlice(q, c, 10 * scale, {0.42f, 0.45f, 0.5f, 0.92f * alpha}, rounded_.id);
+    NineSlice(q, c, 10 * scale, {0.42f, 0.45f, 0.5f, 0.92f * alpha}, Rounded());
     placeholders_.push_back(name);
     float w = Side(c[0], c[1]), h = Side(c[0], c[3]);
     int size = static_cast<int>(std::clamp(std::min(h * 0.4f, 16 * scale), 6.0f, 48.0f));
-    const GpuTexture* t = render_.text().Get(size, name);
+    auto t = render_.text().Get(size, name);
     if (!t) return;
     float tw = std::min(static_cast<float>(t->width), w - 4);
     if (tw <= 0) return;
     Vector2 mid = At(c, 0.5f, 0.5f);
+    // A name wider than the placeholder is cut at its right edge.
     q.Quad(mid.x - tw * 0.5f, mid.y - t->height * 0.5f, tw, static_cast<float>(t->height), {1, 1, 1, alpha},
-           t->id, 0, 0, tw / t->width, 1);
+           t->texture, t->u0, t->v0, t->u0 + (t->u1 - t->u0) * tw / t->width, t->v1);
 }
 
 void UiPainter::DrawLabel(UILabel& l, float alpha) {
@@ -297,11 +304,11 @@ void UiPainter::DrawLabel(UILabel& l, float alpha) {
     auto& text = render_.text();
     auto& q = render_.quads();
     for (const auto& line : lines) {
-        std::vector<const GpuTexture*> textures;
+        std::vector<std::optional<TextImage>> images;
         float width = 0;
         for (const auto& r : line) {
-            textures.push_back(text.Get(px, r.text));
-            width += textures.back() ? static_cast<float>(textures.back()->width) : 0;
+            images.push_back(text.Get(px, r.text));
+            width += images.back() ? static_cast<float>(images.back()->width) : 0;
         }
         float x = left;
         if (l.alignment == UITextAlignment::Center)
@@ -310,10 +317,10 @@ void UiPainter::DrawLabel(UILabel& l, float alpha) {
             x = right - width;
         float lineTop = y;
         for (size_t i = 0; i < line.size(); ++i) {
-            const GpuTexture* t = textures[i];
+            const auto& t = images[i];
             if (!t) continue;
             q.Quad(x, lineTop - t->height, static_cast<float>(t->width), static_cast<float>(t->height),
-                   WithAlpha(line[i].color, alpha), t->id);
+                   WithAlpha(line[i].color, alpha), t->texture, t->u0, t->v0, t->u1, t->v1);
             x += t->width;
         }
         y -= lineStep;
@@ -335,7 +342,7 @@ void UiPainter::DrawJoystick(UIJoystick& j, UIWidget& area, float alpha) {
     Vector2 c[4];
     Corners(area, c);
     auto& q = render_.quads();
-    NineSlice(q, c, 1e6f, {1, 1, 1, 0.18f * alpha}, rounded_.id);
+    NineSlice(q, c, 1e6f, {1, 1, 1, 0.18f * alpha}, Rounded());
     float w = Side(c[0], c[1]), h = Side(c[0], c[3]);
     float knob = std::min(w, h) * 0.4f;
     Vector2 mid = At(c, 0.5f + j.x() * 0.5f * (1 - knob / w), 0.5f + j.y() * 0.5f * (1 - knob / h));
@@ -343,7 +350,7 @@ void UiPainter::DrawJoystick(UIJoystick& j, UIWidget& area, float alpha) {
                           {mid.x + knob / 2, mid.y - knob / 2},
                           {mid.x + knob / 2, mid.y + knob / 2},
                           {mid.x - knob / 2, mid.y + knob / 2}};
-    NineSlice(q, k, 1e6f, {1, 1, 1, 0.55f * alpha}, rounded_.id);
+    NineSlice(q, k, 1e6f, {1, 1, 1, 0.55f * alpha}, Rounded());
 }
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Gpu.h"
+#include "platform/render/TextRaster.h"
 
 namespace tv {
 
@@ -48,11 +49,12 @@ private:
     void DrawTexture(UITexture& t, float alpha);
     void DrawJoystick(UIJoystick& j, UIWidget& area, float alpha);
     void DrawPlaceholder(const std::string& name, const Vector2 (&c)[4], float alpha, float scale);
+    std::optional<TextImage> Rounded();
 
     RenderService& render_;
     std::map<std::string, Atlas> atlases_;
     bool atlasesLoaded_ = false;
-    GpuTexture rounded_;
+    std::vector<uint8_t> roundedPixels_;
     std::vector<std::string> placeholders_;
 };
 
