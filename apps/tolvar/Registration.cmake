@@ -1,6 +1,6 @@
 # Links every subsystem that exists in this tree into the game and tells Registration.cpp which.
 foreach(pair IN ITEMS
-        "tolvar_audio:AUDIO" "tolvar_physics:PHYSICS" "tolvar_input:INPUT" "tolvar_ui:UI" "tolvar_net:NET"
+        "tolvar_audio:AUDIO" "tolvar_physics:PHYSICS" "tolvar_picking:PICKING" "tolvar_input:INPUT" "tolvar_ui:UI" "tolvar_net:NET"
         "tolvar_render:RENDER" "tolvar_profile:PROFILE" "tolvar_frontend:FRONTEND" "tolvar_match:MATCH"
         "tolvar_match_net:MATCH_NET" "tolvar_battle:BATTLE" "tolvar_team_net:TEAM_NET" "tolvar_ads:ADS")
     string(REPLACE ":" ";" parts ${pair})

@@ -2,6 +2,7 @@
 
 #include "platform/core/Animation.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Device.h"
 #include "platform/core/TypeRegistry.h"
 
 #ifdef TOLVAR_HAS_AUDIO
@@ -12,6 +13,9 @@
 #endif
 #ifdef TOLVAR_HAS_UI
 #include "platform/ui/Ui.h"
+#endif
+#ifdef TOLVAR_HAS_PICKING
+#include "platform/physics/picking/ColliderPicking.h"
 #endif
 #ifdef TOLVAR_HAS_NET
 #include "platform/net/NetService.h"
@@ -66,6 +70,14 @@ void RegisterEverything() {
 #endif
 #ifdef TOLVAR_HAS_MATCH_NET
     RegisterMatchNetComponents();
+#endif
+}
+
+void SetUpDevice(tv::Device& device) {
+#ifdef TOLVAR_HAS_PICKING
+    device.Service<tv::ColliderPicking>();
+#else
+    (void)device;
 #endif
 }
 

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     opts.seed = seed;
     opts.fps = fps;
     tv::Device device(opts);
+    tolvar::SetUpDevice(device);
     // Warnings and errors always reach standard error; the rest only when asked.
     device.log().SetSink([&](tv::LogLevel l, std::string_view t) {
         if (l == tv::LogLevel::Error) logger->error("{}", t);
