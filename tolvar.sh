@@ -28,13 +28,14 @@ setup() {
 
 build() {
     local preset="${1:-$PRESET}"
+    local target="${2:-}"
     local dir="build/$preset"
     local werror=OFF
     [[ "${CI:-}" == "true" ]] && werror=ON
     if [[ ! -f "$dir/build.ninja" ]]; then
         cmake --preset "$preset" -DTOLVAR_WERROR="$werror" >/dev/null
     fi
-    cmake --build "$dir" -j "$JOBS"
+    cmake --build "$dir" -j "$JOBS" ${target:+--target "$target"}
     if [[ "$preset" == release ]]; then
         ln -sfn release/bin build/bin
     fi
@@ -65,7 +66,7 @@ case "$cmd" in
         ;;
     fuzz)
         # ./tolvar.sh fuzz [SECONDS] : runs every fuzz target for SECONDS (default 30).
-        setup; build fuzz
+        setup; build fuzz fuzz_all
         secs="${1:-30}"
         for f in build/fuzz/bin/fuzz_*; do
             [[ -x "$f" ]] || continue
