@@ -44,6 +44,13 @@ Rig& TheRig() {
     return rig;
 }
 
+// Appending keeps g++ 12 at -O3 from a false -Wrestrict on "literal" + std::string.
+std::string Named(const char* prefix, int i) {
+    std::string s = prefix;
+    s += std::to_string(i);
+    return s;
+}
+
 json Scene(int boxes, int widgets) {
     json objs = json::array();
     objs.push_back({{"name", "Main Camera"},
@@ -54,7 +61,7 @@ json Scene(int boxes, int widgets) {
     objs.push_back({{"name", "Sun"}, {"euler", {50, 30, 0}}, {"components", {{{"type", "Light"}}}}});
     for (int i = 0; i < boxes; ++i) {
         float x = static_cast<float>(i % 50) - 25, z = static_cast<float>(i / 50);
-        objs.push_back({{"name", "Box" + std::to_string(i)},
+        objs.push_back({{"name", Named("Box", i)},
                         {"position", {x, 0, z}},
                         {"scale", {0.8, 0.8 + (i % 7) * 0.3, 0.8}},
                         {"components",
@@ -64,15 +71,15 @@ json Scene(int boxes, int widgets) {
     for (int i = 0; i < widgets; ++i) {
         float x = static_cast<float>(i % 20) * 60 - 570, y = static_cast<float>(i / 20) * 60 - 270;
         json c = i % 2 ? json{{"type", "UILabel"},
-                              {"text", "[FFCC00]Score[-] " + std::to_string(i)},
+                              {"text", Named("[FFCC00]Score[-] ", i)},
                               {"width", 60},
                               {"height", 20},
                               {"fontSize", 14}}
                        : json{{"type", "UISprite"},
-                              {"spriteName", "Icon" + std::to_string(i % 10)},
+                              {"spriteName", Named("Icon", i % 10)},
                               {"width", 50},
                               {"height", 50}};
-        ui.push_back({{"name", "W" + std::to_string(i)}, {"position", {x, y, 0}}, {"components", {c}}});
+        ui.push_back({{"name", Named("W", i)}, {"position", {x, y, 0}}, {"components", {c}}});
     }
     objs.push_back({{"name", "UI Root"}, {"components", {{{"type", "UIRoot"}}}}, {"children", ui}});
     return {{"objects", objs}};

@@ -122,7 +122,7 @@ TEST_F(RenderSceneTest, RenderersOfOneMaterialShareADrawCall) {
     Draw();
     int base = client->render().stats.drawCalls;
     for (int i = 0; i < 50; ++i) {
-        auto* go = device->world().CreateObject("Box" + std::to_string(i));
+        auto* go = device->world().CreateObject(std::string("Box").append(std::to_string(i)));
         go->transform()->SetPosition({static_cast<float>(i % 10) - 5, -4, 5});
         go->AddComponent<MeshRenderer>()->material().color = {0.1f * (i % 10), 0.5f, 0.5f, 1};
     }
