@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Console.h"
 #include "platform/core/Fields.h"
@@ -182,6 +183,71 @@ TEST_F(UiDrawTest, ArrowKeysAndWasdDriveTheJoystick) {
         for (int i = 0; i < 3; ++i) client->Frame();
         EXPECT_EQ(stick->value(), Vector2(0, 0));
     }
+}
+
+TEST_F(UiDrawTest, TextInputTakesTypedTextAndSubmitsOnReturn) {
+    World& w = device->world();
+    GameObject* field = w.CreateObject("Name", w.Find("UI Root")->transform());
+    field->transform()->SetLocalPosition({-80, -100, 0});
+    field->AddComponent<UIWidget>()->width = 120;
+    field->GetComponent<UIWidget>()->height = 30;
+    GameObject* text = w.CreateObject("Text", field->transform());
+    text->AddComponent<UILabel>();
+    auto* input = field->AddComponent<UIInput>();
+    input->maxChars = 4;
+    std::string submitted;
+    input->submitListeners.push_back([&](const std::string& t) { submitted = t; });
+    client->Frame();
+    float x = kWidth / 2.0f - 80, y = kHeight / 2.0f + 100;
+    Push(SDL_MOUSEBUTTONDOWN, x, y);
+    client->Frame();
+    Push(SDL_MOUSEBUTTONUP, x, y);
+    client->Frame();
+    ASSERT_TRUE(input->selected());
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "Zoë12");
+    SDL_PushEvent(&e);
+    Key(SDLK_BACKSPACE, true);
+    Key(SDLK_BACKSPACE, false);
+    client->Frame();
+    client->Frame();
+    EXPECT_EQ(input->value(), "Zoë");
+    // WASD types into a selected field instead of moving the joystick.
+    Key(SDLK_w, true);
+    for (int i = 0; i < 3; ++i) client->Frame();
+    EXPECT_EQ(w.Find("Stick")->GetComponent<UIJoystick>()->value(), Vector2(0, 0));
+    Key(SDLK_w, false);
+    Key(SDLK_RETURN, true);
+    Key(SDLK_RETURN, false);
+    client->Frame();
+    client->Frame();
+    EXPECT_EQ(submitted, "Zoë");
+}
+
+TEST_F(UiDrawTest, TouchesArriveAsTouchesAndTheKeyboardStopsDrivingTheStick) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 4242;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    SDL_PushEvent(&e);
+    client->Frame();
+    const Touch* t = Input::Of(*device).FindTouch(1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->phase, TouchPhase::Began);
+    EXPECT_NEAR(t->position.x, kWidth * 0.5f, 1e-3);
+    EXPECT_NEAR(t->position.y, kHeight * 0.75f, 1e-3);
+    e.type = SDL_FINGERUP;
+    SDL_PushEvent(&e);
+    client->Frame();
+    client->Frame();
+    EXPECT_EQ(Input::Of(*device).touchCount(), 0);
+    // A device with a touch screen has its own joystick under the player's thumb.
+    EXPECT_TRUE(client->desktopInput().touchScreenSeen());
+    Key(SDLK_w, true);
+    for (int i = 0; i < 3; ++i) client->Frame();
+    EXPECT_EQ(device->world().Find("Stick")->GetComponent<UIJoystick>()->value(), Vector2(0, 0));
 }
 
 TEST_F(UiDrawTest, KeysReachTheKeyMap) {
