@@ -25,6 +25,18 @@ TEST(RelayConfig, KeysOverrideDefaultsAndBadValuesAreRefused) {
         EXPECT_FALSE(relay::ParseRelayConfig(bad).ok()) << bad;
 }
 
+TEST(RelayConfig, TheExampleFileListsTheDefaults) {
+    auto example = relay::LoadRelayConfig(std::string(TOLVAR_SOURCE_DIR) + "/server/relay.example.json");
+    ASSERT_TRUE(example.ok()) << example.error();
+    relay::RelayConfig d;
+    EXPECT_EQ(example->port, d.port);
+    EXPECT_EQ(example->lobbyPushIntervalMs, d.lobbyPushIntervalMs);
+    EXPECT_EQ(example->limits.peersPerAddress, d.limits.peersPerAddress);
+    EXPECT_EQ(example->limits.peerTimeoutMs, d.limits.peerTimeoutMs);
+    EXPECT_EQ(example->limits.wire.maxMessage, d.limits.wire.maxMessage);
+    EXPECT_TRUE(relay::LoadRelayConfig(std::string(TOLVAR_SOURCE_DIR) + "/server/relay.loadtest.json").ok());
+}
+
 TEST(RegionTable, DefaultIsEmbeddedAndCodesIgnoreCase) {
     auto d = net::RegionTable::Default();
     for (const char* code : {"us", "EU", "Asia", "jp"})
