@@ -304,6 +304,26 @@ TEST(RelayRules, RoomsWithHugePropertiesCannotTakeTheListAway) {
     EXPECT_LT(rooms, 20u);
 }
 
+TEST(RelayRules, NoClientMessageCanForgeTheSender) {
+    Capture out;
+    relay::RelayCore core({}, out, nullptr);
+    for (relay::PeerId id = 1; id <= 2; ++id) {
+        core.OnConnect(id, "10.0.0.1:" + std::to_string(id), 0);
+        core.OnPacket(id, Encode(Hello{kProtocolVersion, "v", "p"}), 0);
+        core.OnPacket(id, id == 1 ? Encode(CreateRoom{"r", 8, true, true, {}, {}}) : Encode(JoinRoom{"r"}),
+                      0);
+    }
+    out.sent.clear();
+    // A relay-to-client delivery naming player 1, sent by player 2, goes nowhere.
+    core.OnPacket(2, Encode(CallDelivery{1, 1, "Hit", {}}), 0);
+    EXPECT_TRUE(out.sent.empty());
+    EXPECT_EQ(core.Stats().malformed, 1u);
+    core.OnPacket(2, Encode(SendCall{Target::All, {}, true, 1, "Hit", {}}), 0);
+    ASSERT_EQ(out.sent[1].size(), 1u);
+    auto d = std::get<CallDelivery>(Decode(out.sent[1][0], ClientSideLimits()).value());
+    EXPECT_EQ(d.sender, 2);
+}
+
 TEST(RelayRules, ClientsHearWhenTheInProcessRelayGoesAway) {
     auto relay = std::make_unique<InProcessRelay>();
     Client c;
