@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/render/DesktopInput.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/RenderService.h"
@@ -70,15 +72,20 @@ bool WindowedClient::Frame() {
     }
     window_->Swap();
     uint64_t freq = SDL_GetPerformanceFrequency();
+    // The frame's own work, before any wait for the frame rate.
+    render_->stats.frameMs =
+        static_cast<double>(SDL_GetPerformanceCounter() - lastFrameTicks_) * 1000.0 / freq;
     if (options_.paced) {
-        // Hold the fixed frame rate: the device's clock advances one step per frame.
-        double target = 1.0 / device_.options().fps;
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameTicks_) / freq;
-        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+        // Hold the fixed frame rate: the device's clock advances one step per frame, so frames are
+        // due at fixed times; a frame that ran late moves the schedule instead of rushing the next.
+        auto step = static_cast<uint64_t>(static_cast<double>(freq) / device_.options().fps);
+        nextFrameDue_ = nextFrameDue_ == 0 ? lastFrameTicks_ + step : nextFrameDue_ + step;
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (now + step < nextFrameDue_ || now > nextFrameDue_ + step) nextFrameDue_ = now;
+        while ((now = SDL_GetPerformanceCounter()) < nextFrameDue_)
+            SDL_Delay(static_cast<Uint32>(std::max<uint64_t>(1, (nextFrameDue_ - now) * 1000 / freq)) - 1);
     }
-    uint64_t now = SDL_GetPerformanceCounter();
-    render_->stats.frameMs = static_cast<double>(now - lastFrameTicks_) * 1000.0 / freq;
-    lastFrameTicks_ = now;
+    lastFrameTicks_ = SDL_GetPerformanceCounter();
     return !closed_ && !device_.quitRequested();
 }
 

@@ -74,6 +74,7 @@ private:
     bool capture_ = false;
     bool closed_ = false;
     uint64_t lastFrameTicks_ = 0;
+    uint64_t nextFrameDue_ = 0;
 };
 
 }  // namespace tv

@@ -213,7 +213,7 @@ void DevOverlay::DrawStats() {
     const FrameStats& s = render_.stats;
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::Begin("Frame");
-    ImGui::Text("frame %.2f ms (%.0f fps)", s.frameMs, s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0);
+    ImGui::Text("frame %.2f ms of %.2f ms", s.frameMs, 1000.0 / device_.options().fps);
     ImGui::Text("draw calls %d", s.drawCalls);
     ImGui::Text("renderers %d", s.renderers);
     ImGui::Text("objects %zu, components %zu", s.objects, s.components);
