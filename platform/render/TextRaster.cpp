@@ -33,6 +33,7 @@ TextRaster::TextRaster(const std::filesystem::path& assetsDir) {
 
 TextRaster::~TextRaster() {
     FreeTexture(atlas_);
+    for (auto& t : retired_) FreeTexture(t);
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     TTF_Quit();
 }
@@ -77,10 +78,14 @@ std::optional<TextImage> TextRaster::Place(const uint8_t* rgba, int w, int h) {
         shelfX_ = shelfHeight_ = 0;
     }
     if (shelfY_ + h + kPad > kAtlasSize) {
-        // Full: start over. What is still on screen is rasterised again as it is asked for.
+        // Full: start over in a fresh texture. What is still on screen is rasterised again as it is
+        // asked for; quads already queued this frame keep the old texture until the frame ends.
         cache_.clear();
         images_.clear();
         shelfX_ = shelfY_ = shelfHeight_ = 0;
+        retired_.push_back(atlas_);
+        atlas_ = {};
+        return Place(rgba, w, h);
     }
     int x = shelfX_, y = shelfY_;
     glBindTexture(GL_TEXTURE_2D, atlas_.id);
@@ -130,6 +135,8 @@ std::optional<TextImage> TextRaster::Image(const std::string& key, const std::ve
 
 void TextRaster::EndFrame() {
     ++frame_;
+    for (auto& t : retired_) FreeTexture(t);
+    retired_.clear();
     for (auto it = cache_.begin(); it != cache_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? cache_.erase(it) : std::next(it);
 }

@@ -59,6 +59,7 @@ private:
     std::map<std::pair<int, std::string>, Entry> cache_;
     std::map<std::string, TextImage> images_;
     GpuTexture atlas_;
+    std::vector<GpuTexture> retired_;  // full atlases still used by this frame's queued quads
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int64_t frame_ = 0;
 };

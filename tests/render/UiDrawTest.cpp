@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/DesktopInput.h"
 #include "platform/render/Overlay.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Layout.h"
@@ -113,6 +114,42 @@ TEST_F(UiDrawTest, SpritesFromAtlasesAndTheMissingOnesPlaceholder) {
         for (int y = 10; y < 30; ++y)
             white += Near(AtUi(static_cast<float>(x), static_cast<float>(y)), 255, 255, 255, 30);
     EXPECT_GT(white, 10);
+}
+
+TEST_F(UiDrawTest, TextureWidgetShowsItsImageRegion) {
+    World& w = device->world();
+    GameObject* go = w.CreateObject("Picture", w.Find("UI Root")->transform());
+    go->transform()->SetLocalPosition({-100, -100, 0});
+    auto* tex = go->AddComponent<UITexture>();
+    tex->width = tex->height = 40;
+    tex->SetMainTexture("render_test_checker");
+    // The right half of the image's bottom row: white, stretched over the widget.
+    tex->uvOffset = {0.5f, 0};
+    tex->uvSize = {0.5f, 0.5f};
+    Draw();
+    EXPECT_TRUE(Near(AtUi(-100, -100), 255, 255, 255)) << Show(AtUi(-100, -100));
+    tex->uvOffset = {0, 0.5f};
+    Draw();
+    EXPECT_TRUE(Near(AtUi(-100, -100), 255, 0, 0)) << Show(AtUi(-100, -100));
+}
+
+TEST_F(UiDrawTest, FullTextAtlasStartsOverWithoutPullingTheOldOneFromUnderQueuedText) {
+    TextRaster& text = client->render().text();
+    auto first = text.Get(64, "first");
+    ASSERT_TRUE(first);
+    GLuint old = first->texture;
+    std::optional<TextImage> last;
+    for (int i = 0; i < 4000 && (!last || last->texture == old); ++i)
+        last = text.Get(64, "line of text " + std::to_string(i));
+    ASSERT_TRUE(last);
+    ASSERT_NE(last->texture, old);
+    EXPECT_TRUE(glIsTexture(old));
+    text.EndFrame();
+    EXPECT_FALSE(glIsTexture(old));
+    // What was dropped comes back on demand.
+    auto again = text.Get(64, "first");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->texture, last->texture);
 }
 
 TEST_F(UiDrawTest, ImmediateGuiRecordIsDrawn) {
