@@ -45,6 +45,55 @@ void Chat(const std::string& s) {
     tCalls.push_back("chat:" + s);
 }
 
+// One recorder per event, so a raise that reaches the wrong list shows which one it reached.
+thread_local std::vector<std::string> tHeard;
+template <int N>
+void Heard() {
+    tHeard.push_back(std::to_string(N));
+}
+template <int N>
+void HeardInt(int32_t v) {
+    tHeard.push_back(std::to_string(N) + ":" + std::to_string(v));
+}
+template <int N>
+void HeardText(const std::string& s) {
+    tHeard.push_back(std::to_string(N) + ":" + s);
+}
+
+template <class Event, class Fn>
+void Follow(bool on, Event& event, Fn fn) {
+    auto cb = Event::Callback::Function(fn);
+    if (on)
+        event.Add(cb);
+    else
+        event.Remove(cb);
+}
+
+void FollowEveryEvent(bool on) {
+    using D = UIMenuDirector;
+    Follow(on, D::OnGamePaused, &Heard<0>);
+    Follow(on, D::OnGameRestart, &Heard<1>);
+    Follow(on, D::OnGameMenu, &Heard<2>);
+    Follow(on, D::OnGameOver, &Heard<3>);
+    Follow(on, D::OnGameResume, &Heard<4>);
+    Follow(on, D::OnGamePlay, &Heard<5>);
+    Follow(on, D::OnModSelect, &HeardInt<6>);
+    Follow(on, D::OnProp, &HeardText<7>);
+    Follow(on, D::OnFire, &Heard<8>);
+    Follow(on, D::OnAim, &Heard<9>);
+    Follow(on, D::OnJump, &Heard<10>);
+    Follow(on, D::OnRightTap, &Heard<11>);
+    Follow(on, D::OnUpgrade, &HeardInt<12>);
+    Follow(on, D::OnCancel, &Heard<13>);
+    Follow(on, D::OnVerifyOK, &Heard<14>);
+    Follow(on, D::OnTipsOK, &Heard<15>);
+    Follow(on, D::OnAddBullet, &Heard<16>);
+    Follow(on, D::OnRespawn, &Heard<17>);
+    Follow(on, D::OnCRRestart, &Heard<18>);
+    Follow(on, D::OnSendMsg, &HeardText<19>);
+    Follow(on, D::OnCRStart, &Heard<20>);
+}
+
 }  // namespace
 
 TEST(SceneNames, EveryTagAndTheValuesAroundThem) {
@@ -156,4 +205,49 @@ TEST_F(DirectorTest, ListenerDemoLogsFromItsFirstFrameUntilDisabled) {
     EXPECT_TRUE(dev.log().Lines().empty());
     EXPECT_TRUE(UIMenuDirector::OnGamePaused.empty());
     EXPECT_TRUE(UIMenuDirector::OnModSelect.empty());
+}
+
+TEST_F(DirectorTest, EachRaisingOperationReachesItsOwnEventWithItsArgument) {
+    struct Case {
+        std::function<void(UIMenuDirector&)> raise;
+        const char* heard;
+    } cases[] = {
+        {[](UIMenuDirector& d) { d.GenGamePauseEvent(); }, "0"},
+        {[](UIMenuDirector& d) { d.GenGameResartEvent(); }, "1"},
+        {[](UIMenuDirector& d) { d.GenGameMenuEvent(); }, "2"},
+        {[](UIMenuDirector& d) { d.GenGameOverEvent(); }, "3"},
+        {[](UIMenuDirector& d) { d.GenGameResumeEvent(); }, "4"},
+        {[](UIMenuDirector& d) { d.GenGamePlayEvent(); }, "5"},
+        {[](UIMenuDirector& d) { d.GenGameModSelectEvent(3); }, "6:3"},
+        {[](UIMenuDirector& d) { d.GenPropEvent("sword_2"); }, "7:sword_2"},
+        {[](UIMenuDirector& d) { d.GenFireEvent(); }, "8"},
+        {[](UIMenuDirector& d) { d.GenAimEvent(); }, "9"},
+        {[](UIMenuDirector& d) { d.GenJumpEvent(); }, "10"},
+        {[](UIMenuDirector& d) { d.GenRightTapEvent(); }, "11"},
+        {[](UIMenuDirector& d) { d.GenUpgradeEvent(4); }, "12:4"},
+        {[](UIMenuDirector& d) { d.GenCancelEvent(); }, "13"},
+        {[](UIMenuDirector& d) { d.GenVerifyOKEvent(); }, "14"},
+        {[](UIMenuDirector& d) { d.GenTipsOKEvent(); }, "15"},
+        {[](UIMenuDirector& d) { d.GenAddBulletEvent(); }, "16"},
+        {[](UIMenuDirector& d) { d.GenRespawnEvent(); }, "17"},
+        {[](UIMenuDirector& d) { d.GenCRRestartEvent(); }, "18"},
+        {[](UIMenuDirector& d) { d.GenSendMsgEvent("run!"); }, "19:run!"},
+        {[](UIMenuDirector& d) { d.GenCRStartEvent(); }, "20"},
+    };
+    // Nobody listening: every operation does nothing but its own extras.
+    dev.log().Clear();
+    for (const auto& c : cases) c.raise(*director);
+    ASSERT_EQ(dev.log().Lines().size(), 1u);
+    EXPECT_EQ(dev.log().Lines().front().text, "GenRespawnEvent");
+
+    FollowEveryEvent(true);
+    for (const auto& c : cases) {
+        tHeard.clear();
+        c.raise(*director);
+        EXPECT_EQ(tHeard, (std::vector<std::string>{c.heard})) << c.heard;
+    }
+    FollowEveryEvent(false);
+    tHeard.clear();
+    for (const auto& c : cases) c.raise(*director);
+    EXPECT_TRUE(tHeard.empty());
 }

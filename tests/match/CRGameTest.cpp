@@ -17,6 +17,15 @@ bool IsRobberSpawnPoint(tv::Vector3 p) {
     return false;
 }
 
+// This device pressed start, and every player has ended the round with this ending and result.
+void EndTheRound(CRGameOverAnimationType type, int result) {
+    UIMenuDirector::mInstance->GenCRStartEvent();
+    CRMultiplayerManager& mgr = *CRMultiplayerManager::mInstance;
+    mgr.myPlayerInfo->mGameOverAnimationtType = static_cast<int>(type);
+    mgr.myPlayerInfo->mWinOrLose = result;
+    mgr.mAllIsGameEnd = true;
+}
+
 class CRGameTest : public MatchSceneTest {};
 
 }  // namespace
@@ -92,11 +101,8 @@ TEST_F(CRGameTest, EndOfRoundWaitsByHowTheRoundEndedThenCountsOneVictory) {
         tv::Device fresh(MatchDeviceOptions());
         ASSERT_TRUE(fresh.scenes().LoadSceneNow("CRTest").ok());
         fresh.Step();
-        UIMenuDirector::mInstance->GenCRStartEvent();
+        EndTheRound(c.type, 0);
         EXPECT_FALSE(game().bStartButton);
-        manager().myPlayerInfo->mGameOverAnimationtType = static_cast<int>(c.type);
-        manager().myPlayerInfo->mWinOrLose = 0;
-        manager().mAllIsGameEnd = true;
         fresh.Step();
         EXPECT_EQ(game().m_Gamestate, CRGameState::GameOver);
         EXPECT_FLOAT_EQ(game().m_WaitTime, c.wait);
@@ -216,6 +222,40 @@ TEST_F(CRGameTest, RestartEventReloadsAfterTheWaitAndKeepsTheConnection) {
     EXPECT_FALSE(before->isRestartNewRound);
     dev.RunSeconds(0.2);
     EXPECT_EQ(dev.scenes().loadCount(), 2);
+}
+
+TEST_F(CRGameTest, RestartAfterTheEndWaitsOutThatRoundsPause) {
+    struct Case {
+        CRGameOverAnimationType type;
+        double pause;
+    } cases[] = {{CRGameOverAnimationType::GameOverNormal, 4.5},
+                 {CRGameOverAnimationType::GameOverBombExplosion, 7.5},
+                 {CRGameOverAnimationType::GameOverDriveBoat, 12.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pause);
+        tv::Device fresh(MatchDeviceOptions());
+        ASSERT_TRUE(fresh.scenes().LoadSceneNow("CRTest").ok());
+        fresh.Step();
+        EndTheRound(c.type, 1);
+        fresh.RunSeconds(c.pause + 0.1);
+        ASSERT_TRUE(UIMenuDirector::mInstance->IsPanelShown(PanelTag::YouLosePanel));
+        UIMenuDirector::mInstance->GenCRRestartEvent();
+        fresh.RunSeconds(c.pause + 0.4);
+        EXPECT_EQ(fresh.scenes().loadCount(), 1);
+        fresh.RunSeconds(0.2);
+        EXPECT_EQ(fresh.scenes().loadCount(), 2);
+    }
+}
+
+TEST_F(CRGameTest, RestartAtOnceKeepsTheConnectionThroughTheReload) {
+    dev.Step();
+    game().RestartWithNoWaitation();
+    EXPECT_TRUE(manager().isRestartNewRound);  // read by the manager as the old scene goes
+    EXPECT_EQ(dev.scenes().loadCount(), 1);
+    dev.Step();
+    EXPECT_EQ(dev.scenes().loadCount(), 2);
+    EXPECT_EQ(tv::CurrentSceneName(), "CRTest");
+    EXPECT_FALSE(manager().isRestartNewRound);
 }
 
 TEST_F(CRGameTest, RespawnPutsTheLivingPlayerAtARobberSpawnPoint) {

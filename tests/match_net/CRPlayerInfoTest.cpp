@@ -88,12 +88,17 @@ TEST(CRPlayerInfoText, MalformedTextsAreRefusedAndChangeNothing) {
         {"hp empty", WithField(good, 0, "")},
         {"hp over 32 bits", WithField(good, 0, "2147483648")},
         {"hp a decimal number", WithField(good, 0, "1.5")},
+        {"hp with two signs", WithField(good, 0, "+-5")},
+        {"team with two signs", WithField(good, 7, "+-1")},
         {"position with 2 components", WithField(good, 3, "(1.00, 2.00)")},
         {"position with 4 components", WithField(good, 3, "(1.00, 2.00, 3.00, 4.00)")},
         {"position without parentheses", WithField(good, 3, "1.00, 2.00, 3.00")},
         {"position not finite", WithField(good, 3, "(inf, 2.00, 3.00)")},
         {"position with nan", WithField(good, 3, "(nan, 2.00, 3.00)")},
         {"position empty component", WithField(good, 3, "(1.00, , 3.00)")},
+        {"position component with two signs", WithField(good, 3, "(+-1.00, 2.00, 3.00)")},
+        {"rotation component with two signs", WithField(good, 4, "(0.00000, +-0.70711, 0.00000, 0.70711)")},
+        {"round time with two signs", WithField(good, 13, "+-7.25")},
         {"rotation with 3 components", WithField(good, 4, "(0.00000, 0.00000, 1.00000)")},
         {"rotation with 5 components", WithField(good, 5, "(0, 0, 0, 1, 0)")},
         {"fire point garbage", WithField(good, 10, "(a, b, c)")},
@@ -121,6 +126,10 @@ TEST(CRPlayerInfoText, LenientWhereTheFormatIsLenient) {
     // A nickname with blanks and punctuation passes through.
     ASSERT_TRUE(r.ParseStringToPlayerInfo(WithField(good, 9, " a-b (c)! ")));
     EXPECT_EQ(r.mNickName, " a-b (c)! ");
+    // One sign of either kind is a number like any other.
+    ASSERT_TRUE(r.ParseStringToPlayerInfo(WithField(WithField(good, 0, "+5"), 3, "(+1.5, -2, 3)")));
+    EXPECT_EQ(r.mHp, 5);
+    EXPECT_EQ(r.mPosition, tv::Vector3(1.5f, -2, 3));
 }
 
 TEST(CRPlayerInfoText, PlayerIdIsFieldSevenWhateverTheRest) {
