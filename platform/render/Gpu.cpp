@@ -1,5 +1,6 @@
 #include "platform/render/Gpu.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tv {
@@ -69,6 +70,16 @@ GpuMesh UploadMesh(const MeshData& data) {
     attrib(2, 2, offsetof(MeshVertex, uv));
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
+    if (!data.vertices.empty()) {
+        Vector3 lo = data.vertices[0].position, hi = lo;
+        for (const auto& v : data.vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+        }
+        m.boundsCenter = (lo + hi) * 0.5f;
+        for (const auto& v : data.vertices)
+            m.boundsRadius = std::max(m.boundsRadius, Distance(v.position, m.boundsCenter));
+    }
     return m;
 }
 

@@ -22,6 +22,8 @@ Result<GLuint> BuildProgram(const char* vertexSource, const char* fragmentSource
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    Vector3 boundsCenter;  // a sphere around every vertex, for culling
+    float boundsRadius = 0;
 };
 GpuMesh UploadMesh(const MeshData& data);
 void FreeMesh(GpuMesh& mesh);

@@ -66,6 +66,45 @@ Matrix4x4 Scaled(const Matrix4x4& m, float sx, float sy) {
 
 constexpr float kWholeImage[4] = {0, 0, 1, 1};
 
+// The six planes of a view-projection (left, right, bottom, top, near, far), normalised, so that a
+// sphere lies outside when its centre is further than its radius behind any of them.
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Matrix4x4& vp) {
+        auto row = [&](int i, float(&r)[4]) {
+            for (int c = 0; c < 4; ++c) r[c] = vp.m[c * 4 + i];
+        };
+        float r0[4], r1[4], r2[4], r3[4];
+        row(0, r0);
+        row(1, r1);
+        row(2, r2);
+        row(3, r3);
+        const float* rows[3] = {r0, r1, r2};
+        for (int p = 0; p < 6; ++p) {
+            float sign = p % 2 ? -1.0f : 1.0f;
+            for (int c = 0; c < 4; ++c) planes[p][c] = r3[c] + sign * rows[p / 2][c];
+            float len = std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] +
+                                  planes[p][2] * planes[p][2]);
+            if (len > 0)
+                for (float& v : planes[p]) v /= len;
+        }
+    }
+    bool Sees(Vector3 c, float r) const {
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+        return true;
+    }
+};
+
+// The largest scale a matrix applies along any of its axes.
+float MaxScale(const Matrix4x4& m) {
+    float s = 0;
+    for (int c = 0; c < 3; ++c)
+        s = std::max(s, std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] +
+                                  m.m[c * 4 + 2] * m.m[c * 4 + 2]));
+    return s;
+}
+
 bool InMask(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u);
 }
@@ -234,6 +273,7 @@ void RenderService::DrawCamera(Camera& cam) {
     }
 
     Matrix4x4 viewProj = ProjectionMatrix(cam) * ViewMatrix(cam);
+    Frustum frustum(viewProj);
     std::vector<Batch> batches;
     std::map<std::tuple<const GpuMesh*, GLuint, bool, bool>, size_t> index;
     auto add = [&](const GpuMesh* mesh, GLuint tex, bool lit, bool twoSided, const Matrix4x4& model,
@@ -255,10 +295,12 @@ void RenderService::DrawCamera(Camera& cam) {
         if (!r->enabled() || !InMask(cam.cullingMask, r->gameObject()->layer())) continue;
         const GpuMesh* mesh = Mesh(r->mesh);
         if (!mesh) continue;
+        Matrix4x4 model = r->transform()->localToWorldMatrix();
+        if (!frustum.Sees(model.MultiplyPoint(mesh->boundsCenter), mesh->boundsRadius * MaxScale(model)))
+            continue;
         const Material& m = r->drawnMaterial();
         const GpuTexture* tex = Texture(m.texture);
-        add(mesh, tex ? tex->id : 0, r->lit, false, r->transform()->localToWorldMatrix(), m.color,
-            kWholeImage);
+        add(mesh, tex ? tex->id : 0, r->lit, false, model, m.color, kWholeImage);
         ++renderersThisFrame_;
     }
     if (const GpuMesh* quad = Mesh("quad")) {

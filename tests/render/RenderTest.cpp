@@ -117,6 +117,30 @@ TEST_F(RenderSceneTest, ScreenImageCoversTheView) {
     EXPECT_TRUE(Near(AtWorld({0, 0, 0}), 0, 255, 0));
 }
 
+TEST_F(RenderSceneTest, RenderersOutsideTheViewAreNotDrawn) {
+    Load("RenderTest");
+    Draw();
+    int base = client->render().stats.renderers;
+    struct Case {
+        const char* what;
+        Vector3 position;
+        bool seen;
+    } cases[] = {
+        {"behind the camera", {0, 0, -20}, false},
+        {"far to the left", {-40, 0, 0}, false},
+        {"beyond the far plane", {0, 0, 2000}, false},
+        {"straddling the left edge", {-8.2f, 0, 0}, true},
+        {"in the middle", {0, 1, 5}, true},
+    };
+    auto* go = device->world().CreateObject("Probe");
+    go->AddComponent<MeshRenderer>();
+    for (const auto& c : cases) {
+        go->transform()->SetPosition(c.position);
+        Draw();
+        EXPECT_EQ(client->render().stats.renderers, base + (c.seen ? 1 : 0)) << c.what;
+    }
+}
+
 TEST_F(RenderSceneTest, RenderersOfOneMaterialShareADrawCall) {
     Load("RenderTest");
     Draw();
