@@ -440,10 +440,9 @@ void UserDataController::SwitchSystemMessageInChat() {
 
 std::string UserDataController::GetRandomTips() {
     static const char* const kTips[16] = {
-        // One line, so the compiler sees one element rather than a suspicious concatenation.
+        // One literal per line: a long tip split by the formatter would read as a concatenation.
         // clang-format off
         "If you get message \"Room Name Already Exist\"\nIt means you should change the room name you want to create.",
-        // clang-format on
         "Share your score by Facebook & Twitter.\nInvite your friends to fighting together!",
         "Tap nick name input frame to change your nick name.",
         "Set rotation sensitivity in pause panel.",
@@ -459,6 +458,7 @@ std::string UserDataController::GetRandomTips() {
         "Enjoy yourself please!",
         "Coopration & Drive Ship.",
         "TNT is a key item to escape!"};
+    // clang-format on
     return kTips[tv::GameRandom().RangeInclusive(1, 16) - 1];
 }
 
@@ -475,7 +475,8 @@ GItemInfo UserDataController::GetItemInfo(const std::string& name, const GItemId
     if (name == "MilkBomb" || name == "M249") {
         info.mCanBeAutoUnlocked = true;
         info.mAutoUnlockLevel = name == "MilkBomb" ? 20 : 30;
-        if (GetCharacterLevel() >= info.mAutoUnlockLevel && Store().GetInt(key->key, key->defaultLevel) == 0)
+        // The same clamped read as the description below, so "not owned" is what gets unlocked.
+        if (GetCharacterLevel() >= info.mAutoUnlockLevel && GetWeaponStoredLevel(name) == 0)
             Store().SetInt(key->key, 1);
     }
     const int L = GetWeaponStoredLevel(name) + (isSearchForUpgrade ? 1 : 0);

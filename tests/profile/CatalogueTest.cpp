@@ -161,6 +161,12 @@ TEST_F(CatalogueTest, AutoUnlockedWeaponsBecomeOwnedAtTheirLevel) {
     EXPECT_EQ(prefs().GetInt("MilkBomb", 0), 1);
     EXPECT_FALSE(Weapon("M249").mIsEnabled);
     EXPECT_EQ(Weapon("M249").mAutoUnlockLevel, 30);
+
+    // A stray stored level that reads as "not owned" is unlocked like a 0.
+    UDC::SetCharacterLevel(30);
+    prefs().SetInt("M249", -4);
+    EXPECT_TRUE(Weapon("M249").mIsEnabled);
+    EXPECT_EQ(prefs().GetInt("M249", 0), 1);
 }
 
 TEST_F(CatalogueTest, SkinDescriptions) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "tests/profile/Fixture.h"
@@ -170,6 +171,135 @@ TEST_F(ProfileTest, FlagsAndSwitchesStoreTheirDocumentedValues) {
 
     EXPECT_EQ(UDC::GetGDPRVersion(), "v0.0.0");
     EXPECT_EQ(UDC::GetGameQuality(), 3);  // the read default, before the start-up step
+}
+
+// A profile written by one build is read by the next: every key is read and written under its
+// exact name, with its default when absent.
+TEST_F(ProfileTest, EveryStoredKeyIsReadAndWrittenUnderItsName) {
+    // `value` is what `set` is asked for and must then be stored under `key`.
+    struct IntKey {
+        const char* key;
+        int absent, value;
+        std::function<int()> get;
+        std::function<void(int)> set;
+    } ints[] = {
+        {"GameCoins", 0, 6, UDC::GetCoins, UDC::SetCoins},
+        {"CharacterExp", 0, 6, UDC::GetCharacterExp, UDC::SetCharacterExp},
+        {"CharacterLevel", 1, 6, UDC::GetCharacterLevel, UDC::SetCharacterLevel},
+        {"PlayerThemeType", 0, 6, UDC::GetCurTheme, UDC::SetCurTheme},
+        {"CurSprintPotionNum", 3, 6, UDC::GetCurSprintPotionNum, [](int) { UDC::AddCurSprintPotionNum(3); }},
+        {"CurWeaponEquipLimitedNum", 4, 6, UDC::GetCurWeaponEquipLimitedNum,
+         UDC::SetCurWeaponEquipLimitedNum},
+        {"RoundTimeSetting", 15, 6, UDC::GetRoundTimeSetting, UDC::SetRoundTimeSetting},
+        {"VictoryNumber", 0, 6, UDC::GetVictoryRoundNum, UDC::SetVictoryRoundNum},
+        {"GameQualityLevel", 3, 6, UDC::GetGameQuality, UDC::SetGameQuality},
+        {"LoginCount_v1.3.9", 0, 1, UDC::GetLoginCount, [](int) { UDC::AddLoginCount(); }},
+        {"ChatMessageSendType", 1, 2, UDC::GetChatMessageSendType,
+         [](int) { UDC::SwitchChatMessageSendType(); }},
+        {"ChatMessageReceiveType", 1, 2, UDC::GetChatMessageReceiveType,
+         [](int) { UDC::SwitchChatMessageReceiveType(); }},
+    };
+    for (const auto& k : ints) {
+        prefs().DeleteAll();
+        EXPECT_EQ(k.get(), k.absent) << k.key;
+        k.set(k.value);
+        EXPECT_EQ(prefs().GetInt(k.key, -99), k.value) << k.key;
+        prefs().SetInt(k.key, 5);
+        EXPECT_EQ(k.get(), 5) << k.key;
+    }
+
+    struct StringKey {
+        const char* key;
+        const char* absent;
+        std::function<std::string()> get;
+        std::function<void(const std::string&)> set;
+    } strings[] = {
+        {"CurSettedSkinName", "Skin_1", UDC::GetCurSettedSkinName, UDC::SetCurSettedSkin},
+        {"LocalMultiplayerNickName", "New Player", UDC::GetMyNickName, UDC::SetMyNickName},
+        {"MultiplayerRoomName", "", UDC::GetMyRoomName, UDC::SetMyRoomName},
+        {"GDPRVersion", "v0.0.0", UDC::GetGDPRVersion, UDC::SetGDPRVersion},
+        {"CurrentVersion", "v1.3.9", UDC::GetStrVersion, nullptr},
+    };
+    for (const auto& k : strings) {
+        prefs().DeleteAll();
+        EXPECT_EQ(k.get(), k.absent) << k.key;
+        if (k.set) {
+            k.set("Skin4");
+            EXPECT_EQ(prefs().GetString(k.key, "?"), "Skin4") << k.key;
+        }
+        prefs().SetString(k.key, "v2");
+        EXPECT_EQ(k.get(), "v2") << k.key;
+    }
+
+    struct FlagKey {
+        const char* key;
+        std::function<bool()> isSet;
+        std::function<void()> set;
+    } flags[] = {
+        {"HasRatedOurGame_v1.3.9", UDC::HasRatedInAppstore, UDC::VerifyAppstoreRating},
+        {"HasDownloadRecommendDrelm_v1.3.9", UDC::HasDownloadRecommend, UDC::VerifyDownloadRecommend},
+        {"IsFirstUseApp_", [] { return !UDC::IsFirstUseApp(); }, UDC::SetIsFirstUseApp},
+        {"IsShowApp_", UDC::IsShowApp, UDC::SetIsShowApp},
+        {"GDPRToggleStatus", UDC::GetGDPRToggleStatus, [] { UDC::SetGDPRToggleStatus(1); }},
+    };
+    for (const auto& k : flags) {
+        prefs().DeleteAll();
+        EXPECT_FALSE(k.isSet()) << k.key;
+        k.set();
+        EXPECT_EQ(prefs().GetInt(k.key, -99), 1) << k.key;
+        EXPECT_TRUE(k.isSet()) << k.key;
+    }
+
+    // Weapon levels: the key and the default of each weapon name.
+    struct WeaponKey {
+        const char* name;
+        const char* key;
+        int absent;
+    } weapons[] = {{"DesertEagle", "Deagle", 1},
+                   {"M4", "M4", 1},
+                   {"AK47", "AK", 1},
+                   {"M87T", "Rifle", 1},
+                   {"BallisticKnife", "BallisticKnife", 1},
+                   {"AWP", "AWP", 1},
+                   {"M67", "M67", 1},
+                   {"RPG", "RPG", 1},
+                   {"GLOCK21", "GLOCK21", 0},
+                   {"G36K", "G36K", 0},
+                   {"UZI", "UZI", 0},
+                   {"MP5KA5", "MP5KA5", 0},
+                   {"M249", "M249", 0},
+                   {"MilkBomb", "MilkBomb", 0}};
+    for (const auto& w : weapons) {
+        prefs().DeleteAll();
+        EXPECT_EQ(UDC::GetWeaponStoredLevel(w.name), w.absent) << w.name;
+        EXPECT_TRUE(UDC::UpgradeWeapon(w.name, 1));
+        EXPECT_EQ(prefs().GetInt(w.key, -99), w.absent + 1) << w.name;
+    }
+
+    // Statistics by tag, and their collected-step flags.
+    struct StatKey {
+        int tag;
+        const char* key;
+    } stats[] = {{1, "WorldwideMultiplayerKill"},
+                 {2, "LocalMultiplayerKill"},
+                 {3, "TotalHeadshotKill"},
+                 {4, "TotalTwoKill"},
+                 {5, "TotalFourKill"},
+                 {6, "TotalSixKill"},
+                 {7, "TotalEightKill"},
+                 {8, "TotalGoldLikeKill"},
+                 {9, "MaxDeadOneRound"},
+                 {10, "TotalStrongholdModeVictory"},
+                 {11, "CharacterLevel"}};
+    prefs().DeleteAll();
+    for (const auto& [tag, key] : stats) {
+        UDC::SetFightingStatisticsValue(tag, 40 + tag);
+        EXPECT_EQ(prefs().GetInt(key, -99), 40 + tag) << key;
+        UDC::VerifyFightingStatisticsRewardGot(tag, 3);
+        EXPECT_EQ(prefs().GetInt(std::string(key) + "_Got_Lv_3", -99), 1) << key;
+        EXPECT_TRUE(UDC::HasEverGotFightingStatisticsReward(tag, 3)) << key;
+        EXPECT_FALSE(UDC::HasEverGotFightingStatisticsReward(tag, 2)) << key;
+    }
 }
 
 TEST_F(ProfileTest, StringWithColorWrapsInTheMarkupTags) {

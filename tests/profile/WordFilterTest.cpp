@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Text.h"
 #include "tests/profile/Fixture.h"
 
 namespace profiletest {
@@ -50,6 +51,9 @@ TEST_F(WordFilterTest, ReplacementKeepsTheRestOfTheTextByteForByte) {
         {"ПРИВЕТ мир привет", "привет", "*** мир ***"},
         {"ΣΟΦΙΑ", "σοφια", "***"},
         {"İstanbul", "i", "İstanbul"},
+        // Dotted capital I and dotless small i are two letters, not one letter in two cases.
+        {"ıİ", "ı", "***İ"},
+        {"İı", "İ", "***ı"},
         // Replaced text is never matched again.
         {"aaaa", "aa", "******"},
         {"***x", "*", "*********x"},
@@ -89,6 +93,10 @@ TEST_F(WordFilterTest, TheTestSceneCarriesTheShippedList) {
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->GetComponent<WordFilter>()->WF_DirtyWordStr, list.str());
     EXPECT_EQ(WordFilter::FilterIfPresent("What a MotherFucker"), "What a ***");
+    // No listed word is cut up by a shorter one listed before it.
+    const std::string words = list.str();
+    for (auto word : tv::Split(words, '@'))
+        EXPECT_EQ(WordFilter::FilterIfPresent("[" + std::string(word) + "]"), "[***]") << word;
 }
 
 }  // namespace
