@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
@@ -21,13 +22,41 @@ namespace {
 
 constexpr int kRoundSize = 64;  // the rounded rectangle's texture; corners are half of it
 
+// Widget space to the screen as UIRoot::WorldToScreen maps it, with the root's UI camera looked up
+// once a frame instead of once a corner: that search of the root's tree dominates a screen of widgets.
+struct RootMapping {
+    Camera* camera = nullptr;
+    float scale = 1;
+    Vector3 origin;
+    Vector2 half;
+    Vector2 Map(Vector3 world) const {
+        if (camera) {
+            Vector3 s = camera->WorldToScreenPoint(world);
+            return {s.x, s.y};
+        }
+        return {half.x + (world.x - origin.x) * scale, half.y + (world.y - origin.y) * scale};
+    }
+};
+thread_local std::map<const UIRoot*, RootMapping> tRoots;
+
 // The widget's screen corners in the batch's order: bottom left, bottom right, top right, top left.
 void Corners(const UIWidget& w, Vector2 (&out)[4]) {
-    auto c = w.ScreenCorners();  // bottom left, top left, top right, bottom right
-    out[0] = c[0];
-    out[1] = c[3];
-    out[2] = c[2];
-    out[3] = c[1];
+    auto c = w.WorldCorners();  // bottom left, top left, top right, bottom right
+    const UIRoot* root = w.root();
+    auto it = root ? tRoots.find(root) : tRoots.end();
+    if (root && it == tRoots.end()) {
+        const Device& d = root->gameObject()->world().device();
+        RootMapping m{root->uiCamera(),
+                      root->pixelScale(),
+                      root->gameObject()->transform()->position(),
+                      {d.screenWidth() * 0.5f, d.screenHeight() * 0.5f}};
+        it = tRoots.emplace(root, m).first;
+    }
+    auto map = [&](Vector3 p) { return it != tRoots.end() ? it->second.Map(p) : Vector2{p.x, p.y}; };
+    out[0] = map(c[0]);
+    out[1] = map(c[3]);
+    out[2] = map(c[2]);
+    out[3] = map(c[1]);
 }
 
 // A point of the quad at fractions (u to the right, v upward).
@@ -153,6 +182,7 @@ bool UiPainter::FindSprite(const std::string& atlas, const std::string& sprite, 
 
 void UiPainter::Draw() {
     placeholders_.clear();
+    tRoots.clear();
     struct Item {
         UIWidget* w;
         int panelDepth, depth;
@@ -277,7 +307,8 @@ void UiPainter::DrawLabel(UILabel& l, float alpha) {
     float scale = root ? root->pixelScale() : 1;
     int size = std::max(1, l.printedFontSize());
     int px = std::max(4, static_cast<int>(std::lround(size * scale)));
-    auto corners = l.ScreenCorners();
+    Vector2 corners[4];
+    Corners(l, corners);
     float left = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
     float right = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
     float bottom = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
