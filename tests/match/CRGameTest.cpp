@@ -60,10 +60,15 @@ TEST_F(CRGameTest, PortalShowsOnceWhenTheServerPlayerIsChosen) {
 TEST_F(CRGameTest, PlayerIsPlacedOnceWithTheStartingPropsOfItsRole) {
     struct Case {
         CRPlayerType role;
+        int theme;
         std::vector<std::string> propsList;
-    } cases[] = {{CRPlayerType::PlayerRobber, {}}, {CRPlayerType::PlayerCop, {"sword_0", "bow_0"}}};
+    } cases[] = {{CRPlayerType::PlayerRobber, 0, {}},
+                 {CRPlayerType::PlayerCop, 0, {"sword_0", "bow_0"}},
+                 {CRPlayerType::PlayerCop, 2, {"sword_2", "bow_2"}}};
     for (const auto& c : cases) {
-        SetUp();  // a fresh scene per role
+        SCOPED_TRACE(c.theme);
+        dev.prefs().SetInt("PlayerThemeType", c.theme);
+        SetUp();  // a fresh scene per case
         dev.Step();
         player().m_Playertype = c.role;
         const tv::Vector3 start = PositionOf("ExampleCharacter");
@@ -81,6 +86,7 @@ TEST_F(CRGameTest, PlayerIsPlacedOnceWithTheStartingPropsOfItsRole) {
         for (const auto& p : player().m_Propslist) icons.push_back(p.PropIconName);
         EXPECT_EQ(icons, c.propsList);
         EXPECT_EQ(player().m_STProps[0].PropNum, 1);
+        EXPECT_EQ(player().m_STProps[1].PropIconName, "club_" + std::to_string(c.theme));
 
         tv::Find("ExampleCharacter")->transform()->SetPosition({9, 9, 9});
         dev.StepFrames(3);
