@@ -126,13 +126,7 @@ std::optional<float> ReadShortDecimal(std::string_view s) {
     return negative ? -v : v;
 }
 
-// The general readers take a "+" and then hand the rest on, so "+-5" would read as -5.
-bool OneSign(std::string_view s) {
-    return s.size() < 2 || s[0] != '+' || s[1] != '-';
-}
-
 bool ReadFloat(std::string_view s, float& v) {
-    if (!OneSign(s)) return false;
     auto r = ReadShortDecimal(s);
     if (!r) r = tv::ParseFloat(s);
     if (!r) return false;
@@ -170,7 +164,6 @@ bool ReadQuaternion(std::string_view s, tv::Quaternion& q) {
 }
 
 bool ReadInt(std::string_view s, int32_t& v) {
-    if (!OneSign(s)) return false;
     auto r = tv::ParseInt32(s);
     if (!r) return false;
     v = *r;

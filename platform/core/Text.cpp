@@ -11,8 +11,10 @@ std::optional<T> ParseWhole(std::string_view s) {
     if (s.empty()) return std::nullopt;
     const char* b = s.data();
     const char* e = b + s.size();
-    if (*b == '+') ++b;  // from_chars takes no plus sign
-    if (b == e) return std::nullopt;
+    if (*b == '+') {
+        ++b;  // from_chars takes no plus sign
+        if (b == e || *b == '-') return std::nullopt;  // one sign at most
+    }
     T v{};
     auto r = std::from_chars(b, e, v);
     if (r.ec != std::errc() || r.ptr != e) return std::nullopt;

@@ -49,3 +49,19 @@ TEST(Maths, DegenerateInputsGiveNoNaN) {
     EXPECT_NEAR(tv::LerpAngle(350, 10, 0.5f), 360, 1e-3);
     EXPECT_NEAR(tv::DeltaAngle(10, 350), -20, 1e-3);
 }
+
+#include "platform/core/Text.h"
+
+TEST(Texts, NumberReadersTakeWholeTextsWithOneSignAtMost) {
+    struct Case {
+        const char* text;
+        bool ok;
+    } ints[] = {{"5", true}, {"+5", true}, {"-5", true}, {"+-5", false}, {"--5", false}, {"", false},
+                {"+", false}, {"5 ", false}, {" 5", false}, {"2147483648", false}, {"-2147483648", true}, {"0x10", false}};
+    for (const auto& c : ints) EXPECT_EQ(tv::ParseInt32(c.text).has_value(), c.ok) << c.text;
+    Case floats[] = {{"1.5", true}, {"+1.5", true}, {"-0.25", true}, {"+-1.5", false}, {"1,5", false},
+                     {"inf", false}, {"nan", false}, {"1e3", true}, {".", false}};
+    for (const auto& c : floats) EXPECT_EQ(tv::ParseFloat(c.text).has_value(), c.ok) << c.text;
+    EXPECT_EQ(tv::FormatFixed(73.25, 2), "73.25");
+    EXPECT_EQ(tv::FormatFloat(0.1f), "0.1");
+}
