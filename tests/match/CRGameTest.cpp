@@ -281,7 +281,7 @@ TEST_F(CRGameTest, RespawnPutsTheLivingPlayerAtARobberSpawnPoint) {
 
 TEST_F(CRGameTest, ChatLineIsNicknameThenFilteredMessage) {
     dev.Step();
-    director().GenSendMsgEvent("you darn cop");
+    director().GenSendMsgEvent("you bastard cop");
     ASSERT_FALSE(manager().mMessageList.empty());
     EXPECT_EQ(manager().mMessageList.back(), "New Player : you *** cop");
     dev.prefs().SetString("LocalMultiplayerNickName", "Kim");
