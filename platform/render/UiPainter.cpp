@@ -39,12 +39,11 @@ struct RootMapping {
 };
 thread_local std::map<const UIRoot*, RootMapping> tRoots;
 
-// The widget's screen corners in the batch's order: bottom left, bottom right, top right, top left.
-void Corners(const UIWidget& w, Vector2 (&out)[4]) {
-    auto c = w.WorldCorners();  // bottom left, top left, top right, bottom right
+const RootMapping* MappingOf(const UIWidget& w) {
     const UIRoot* root = w.root();
-    auto it = root ? tRoots.find(root) : tRoots.end();
-    if (root && it == tRoots.end()) {
+    if (!root) return nullptr;
+    auto it = tRoots.find(root);
+    if (it == tRoots.end()) {
         const Device& d = root->gameObject()->world().device();
         RootMapping m{root->uiCamera(),
                       root->pixelScale(),
@@ -52,7 +51,14 @@ void Corners(const UIWidget& w, Vector2 (&out)[4]) {
                       {d.screenWidth() * 0.5f, d.screenHeight() * 0.5f}};
         it = tRoots.emplace(root, m).first;
     }
-    auto map = [&](Vector3 p) { return it != tRoots.end() ? it->second.Map(p) : Vector2{p.x, p.y}; };
+    return &it->second;
+}
+
+// The widget's screen corners in the batch's order: bottom left, bottom right, top right, top left.
+void Corners(const UIWidget& w, Vector2 (&out)[4]) {
+    auto c = w.WorldCorners();  // bottom left, top left, top right, bottom right
+    const RootMapping* m = MappingOf(w);
+    auto map = [&](Vector3 p) { return m ? m->Map(p) : Vector2{p.x, p.y}; };
     out[0] = map(c[0]);
     out[1] = map(c[3]);
     out[2] = map(c[2]);
@@ -81,7 +87,19 @@ float Side(Vector2 a, Vector2 b) {
     return (b - a).Length();
 }
 
-// Nine parts with corners of `corner` screen pixels that keep their shape however the quad stretches.
+// Nine parts: geometry cut at fractions gx, gy (upward) of the quad, the image at tx, ty of its region.
+void Slices(QuadBatch& q, const Vector2 (&c)[4], const float (&gx)[4], const float (&gy)[4],
+            const float (&tx)[4], const float (&ty)[4], Color col, GLuint tex, const Uv& uv) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (gx[i + 1] <= gx[i] || gy[j + 1] <= gy[j]) continue;
+            const Vector2 p[4] = {At(c, gx[i], gy[j]), At(c, gx[i + 1], gy[j]), At(c, gx[i + 1], gy[j + 1]),
+                                  At(c, gx[i], gy[j + 1])};
+            q.Corners(p, col, tex, uv.U(tx[i]), uv.V(ty[j + 1]), uv.U(tx[i + 1]), uv.V(ty[j]));
+        }
+}
+
+// Corners of `corner` screen pixels that keep their shape however the quad stretches.
 void NineSlice(QuadBatch& q, const Vector2 (&c)[4], float corner, Color col,
                const std::optional<TextImage>& img) {
     if (!img) return;
@@ -91,13 +109,7 @@ void NineSlice(QuadBatch& q, const Vector2 (&c)[4], float corner, Color col,
     const float xs[4] = {0, corner / w, 1 - corner / w, 1};
     const float ys[4] = {0, corner / h, 1 - corner / h, 1};
     const float ts[4] = {0, 0.5f, 0.5f, 1};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const Vector2 p[4] = {At(c, xs[i], ys[j]), At(c, xs[i + 1], ys[j]), At(c, xs[i + 1], ys[j + 1]),
-                                  At(c, xs[i], ys[j + 1])};
-            Uv uv{img->u0, img->v0, img->u1, img->v1};
-            q.Corners(p, col, img->texture, uv.U(ts[i]), uv.V(ts[j + 1]), uv.U(ts[i + 1]), uv.V(ts[j]));
-        }
+    Slices(q, c, xs, ys, ts, ts, col, img->texture, Uv{img->u0, img->v0, img->u1, img->v1});
 }
 
 Color WithAlpha(Color c, float a) {
@@ -153,11 +165,13 @@ void UiPainter::LoadAtlases() {
         a.image = (dir / j["image"].get<std::string>()).string();
         for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
             const auto& r = it.value();
-            if (!r.is_array() || r.size() != 4 ||
+            if (!r.is_array() || (r.size() != 4 && r.size() != 8) ||
                 !std::all_of(r.begin(), r.end(), [](auto& v) { return v.is_number(); }))
                 continue;
-            a.sprites[it.key()] = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
-                                   r[3].get<float>()};
+            SpriteRect sr{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+            if (r.size() == 8)
+                for (int k = 0; k < 4; ++k) sr.border[k] = std::max(0.0f, r[4 + k].get<float>());
+            a.sprites[it.key()] = sr;
         }
         atlases_[name] = std::move(a);
     }
@@ -185,8 +199,8 @@ void UiPainter::Draw() {
     tRoots.clear();
     struct Item {
         UIWidget* w;
+        float cameraDepth;
         int panelDepth, depth;
-        size_t order;
     };
     std::vector<Item> items;
     // Hierarchy order (parents first) is the drawing order within one panel and depth.
@@ -200,12 +214,15 @@ void UiPainter::Draw() {
         for (UIWidget* w : go->GetComponents<UIWidget>())
             if (w->isVisible()) {
                 UIPanel* p = w->panel();
-                items.push_back({w, p ? p->depth : 0, w->depth, items.size()});
+                const RootMapping* m = MappingOf(*w);
+                items.push_back({w, m && m->camera ? m->camera->depth : 0, p ? p->depth : 0, w->depth});
             }
         const auto& ch = go->transform()->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
     }
+    // As the event system orders them: UI camera depth, panel depth, widget depth, then hierarchy.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.cameraDepth != b.cameraDepth) return a.cameraDepth < b.cameraDepth;
         return a.panelDepth != b.panelDepth ? a.panelDepth < b.panelDepth : a.depth < b.depth;
     });
     for (const Item& it : items) {
@@ -243,6 +260,20 @@ void UiPainter::DrawSprite(UISprite& s, float alpha) {
     Color col = WithAlpha(s.color, alpha);
     auto& q = render_.quads();
     float f = Clamp01(s.fillAmount());
+    if (s.type == UISpriteType::Sliced && r.w > 0 && r.h > 0) {
+        // Borders keep their size in screen pixels at the root's scale; the middle stretches.
+        const RootMapping* m = MappingOf(s);
+        float scale = m ? m->scale : 1;
+        float w = Side(c[0], c[1]), h = Side(c[0], c[3]);
+        if (w <= 0 || h <= 0) return;
+        float l = std::min(r.border[0] * scale / w, 0.5f), b = std::min(r.border[1] * scale / h, 0.5f);
+        float rr = std::min(r.border[2] * scale / w, 0.5f), t = std::min(r.border[3] * scale / h, 0.5f);
+        const float gx[4] = {0, l, 1 - rr, 1}, gy[4] = {0, b, 1 - t, 1};
+        const float tx[4] = {0, r.border[0] / r.w, 1 - r.border[2] / r.w, 1};
+        const float ty[4] = {0, r.border[1] / r.h, 1 - r.border[3] / r.h, 1};
+        Slices(q, c, gx, gy, tx, ty, col, tex->id, uv);
+        return;
+    }
     if (s.type != UISpriteType::Filled || f >= 1) {
         Part(q, c, 0, 0, 1, 1, col, tex->id, uv);
         return;

@@ -3,7 +3,8 @@
 // markup, textures, the joystick, with panel alpha and fill amounts.
 //
 // An atlas is assets/textures/atlases/NAME.json: {"image": "NAME.png", "sprites": {"name": [x, y, w, h]}}
-// with rectangles in image pixels from the top left. A sprite missing from every atlas draws as a
+// with rectangles in image pixels from the top left; a sliced sprite may add its borders
+// [x, y, w, h, left, bottom, right, top]. A sprite missing from every atlas draws as a
 // neutral rounded rectangle with its name, so that a screen stays usable before its art exists.
 #include <map>
 #include <memory>
@@ -35,7 +36,8 @@ public:
 
 private:
     struct SpriteRect {
-        float x, y, w, h;
+        float x = 0, y = 0, w = 0, h = 0;
+        float border[4] = {0, 0, 0, 0};  // left, bottom, right, top, for sliced sprites
     };
     struct Atlas {
         std::string image;

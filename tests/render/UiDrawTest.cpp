@@ -116,6 +116,32 @@ TEST_F(UiDrawTest, SpritesFromAtlasesAndTheMissingOnesPlaceholder) {
     EXPECT_GT(white, 10);
 }
 
+TEST_F(UiDrawTest, SlicedSpriteKeepsItsBordersAndStretchesItsMiddle) {
+    World& w = device->world();
+    GameObject* go = w.CreateObject("Frame", w.Find("UI Root")->transform());
+    go->transform()->SetLocalPosition({-100, -103, 0});
+    auto* s = go->AddComponent<UISprite>();
+    s->SetSpriteName("frame");
+    s->width = 100;
+    s->height = 30;
+    s->type = UISpriteType::Sliced;
+    Draw();
+    // The widget spans x -150..-50 and y -118..-88 around the root; its border stays 2 pixels wide.
+    struct Case {
+        const char* what;
+        float x, y;
+        int r, g, b;
+    } cases[] = {
+        {"left border", -149.5f, -103, 255, 0, 0}, {"inside the left border", -140, -103, 0, 0, 255},
+        {"top border", -100, -88.5f, 255, 0, 0},   {"middle", -100, -103, 0, 0, 255},
+        {"outside", -100, -86, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Pixel p = AtUi(c.x, c.y);
+        EXPECT_TRUE(Near(p, c.r, c.g, c.b, 40)) << c.what << ": " << Show(p);
+    }
+}
+
 TEST_F(UiDrawTest, TextureWidgetShowsItsImageRegion) {
     World& w = device->world();
     GameObject* go = w.CreateObject("Picture", w.Find("UI Root")->transform());
