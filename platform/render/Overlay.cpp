@@ -197,9 +197,13 @@ void DevOverlay::DrawGuiRecord() {
         }
         TextAnchor anchor = c.style.alignment;
         if (c.kind == GUICommand::Box || c.kind == GUICommand::Button) {
-            dl->AddRectFilled(
-                a, b, c.kind == GUICommand::Button ? IM_COL32(70, 80, 100, 230) : IM_COL32(30, 30, 30, 160),
-                4);
+            // A style's background texture replaces the plain box.
+            if (const GpuTexture* bg = render_.Texture(c.style.background))
+                dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(bg->id)), a, b);
+            else
+                dl->AddRectFilled(
+                    a, b,
+                    c.kind == GUICommand::Button ? IM_COL32(70, 80, 100, 230) : IM_COL32(30, 30, 30, 160), 4);
             if (anchor == TextAnchor::UpperLeft) anchor = TextAnchor::MiddleCenter;
         }
         if (!c.text.empty()) {
