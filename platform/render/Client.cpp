@@ -46,8 +46,11 @@ Result<std::unique_ptr<WindowedClient>> WindowedClient::Open(Device& device, con
 }
 
 WindowedClient::~WindowedClient() {
-    // The layers point at these; the render service outlives the client on its device.
-    if (render_) render_->ClearLayers();
+    // The render layers point at the overlay and the painter, and every GL object needs the window's
+    // context: all of them go before the window. The render service itself lives on with the device.
+    overlay_.reset();
+    painter_.reset();
+    if (render_) render_->ReleaseGpu();
 }
 
 void WindowedClient::PumpEvents() {

@@ -161,10 +161,22 @@ RenderService::RenderService(Device& device) : device_(device) {
 }
 
 RenderService::~RenderService() {
+    ReleaseGpu();
+}
+
+void RenderService::ReleaseGpu() {
+    if (released_) return;
+    released_ = true;
+    layers_.clear();
     for (auto& [n, m] : meshes_) FreeMesh(m);
     for (auto& [n, t] : textures_) FreeTexture(t);
+    meshes_.clear();
+    textures_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (program_) glDeleteProgram(program_);
+    instanceVbo_ = program_ = 0;
+    quads_.reset();
+    text_.reset();
 }
 
 void RenderService::AddLayer(std::string name, Layer layer) {
@@ -218,6 +230,7 @@ const GpuMesh* RenderService::Mesh(const std::string& name) {
 }
 
 void RenderService::OnDraw() {
+    if (released_) return;
     drawCallsThisFrame_ = 0;
     renderersThisFrame_ = 0;
     int w = width(), h = height();

@@ -34,9 +34,11 @@ public:
     // Layers drawn after the cameras and screen images, in the order added.
     using Layer = std::function<void(RenderService&)>;
     void AddLayer(std::string name, Layer layer);
-    void ClearLayers() { layers_.clear(); }
 
     void OnDraw() override;
+    // Frees every GL object while the context still exists; the service draws nothing afterwards.
+    // The client calls it before its window goes, since the device outlives the window.
+    void ReleaseGpu();
     void OnSceneLoaded() override;
 
     // Pixel size of the frame drawn (the device's screen size).
@@ -85,6 +87,7 @@ private:
     std::vector<std::pair<std::string, Layer>> layers_;
     std::vector<Instance> uploads_;
     int drawCallsThisFrame_ = 0;
+    bool released_ = false;
     int renderersThisFrame_ = 0;
 };
 
