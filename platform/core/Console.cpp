@@ -92,22 +92,6 @@ bool ValueMatches(const json& actual, const std::string& expected) {
     return !e.is_discarded() && JsonMatches(actual, e);
 }
 
-class ConsoleContext : public LoadContext {
-public:
-    explicit ConsoleContext(Console& c) : console_(c) {}
-    void DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) override {
-        GameObject* go = nullptr;
-        if (auto p = refJson.find("ref"); p != refJson.end() && p->is_string()) go = console_.FindObject(p->get<std::string>());
-        assign(go);
-    }
-    Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) override {
-        return console_.device().scenes().LoadTemplate(name);
-    }
-
-private:
-    Console& console_;
-};
-
 struct FieldPath {
     std::string object, component, field;
 };
@@ -280,7 +264,7 @@ Result<void> Builtin(Console& c, const std::vector<std::string>& a, bool& handle
         auto t = Resolve(c, a[1]);
         if (!t) return Fail(t.error());
         std::string text = c.Rest(2);
-        ConsoleContext ctx(c);
+        LiveLoadContext ctx(c.device());
         if (!t->component) return SetBuiltin(t->go, t->path, ValueFor(text, ""), ctx);
         if (!t->field) {
             auto b = ParseBool(text);
@@ -452,18 +436,7 @@ std::string Console::Rest(size_t i) const {
     return std::string(rest);
 }
 
-GameObject* Console::FindObject(std::string_view path) const {
-    World& w = device_.world();
-    if (GameObject* go = w.Find(path)) return go;
-    auto parts = Split(path, '/');
-    if (parts.empty()) return nullptr;
-    for (GameObject* r : w.Roots())
-        if (r->name() == parts[0]) {
-            if (parts.size() == 1) return r;
-            if (Transform* t = r->transform()->Find(path.substr(parts[0].size() + 1))) return t->gameObject();
-        }
-    return nullptr;
-}
+GameObject* Console::FindObject(std::string_view path) const { return FindObjectIncludingInactive(device_, path); }
 
 Result<void> Console::Execute(std::string_view line) {
     line_ = std::string(line);

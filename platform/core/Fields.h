@@ -34,6 +34,20 @@ public:
     virtual Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) = 0;
 };
 
+class Device;
+
+// Field writes made while the game runs (the console, the inspector): references resolve at once,
+// by path among active objects first, then from a root through inactive children.
+class LiveLoadContext : public LoadContext {
+public:
+    explicit LiveLoadContext(Device& device) : device_(device) {}
+    void DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) override;
+    Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) override;
+
+private:
+    Device& device_;
+};
+
 template <class T, class = void>
 struct FieldTraits;  // no traits: the field type cannot be described
 

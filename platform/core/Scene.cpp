@@ -332,6 +332,30 @@ private:
     std::map<uint64_t, GameObject*> uidMap_;
 };
 
+GameObject* FindObjectIncludingInactive(Device& device, std::string_view path) {
+    World& w = device.world();
+    if (GameObject* go = w.Find(path)) return go;
+    auto parts = Split(path, '/');
+    if (parts.empty()) return nullptr;
+    for (GameObject* r : w.Roots())
+        if (r->name() == parts[0]) {
+            if (parts.size() == 1) return r;
+            if (Transform* t = r->transform()->Find(path.substr(parts[0].size() + 1))) return t->gameObject();
+        }
+    return nullptr;
+}
+
+void LiveLoadContext::DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) {
+    GameObject* go = nullptr;
+    if (auto p = refJson.find("ref"); p != refJson.end() && p->is_string())
+        go = FindObjectIncludingInactive(device_, p->get<std::string>());
+    assign(go);
+}
+
+Result<std::shared_ptr<const Template>> LiveLoadContext::LoadTemplate(const std::string& name) {
+    return device_.scenes().LoadTemplate(name);
+}
+
 SceneManager::SceneManager(Device& device) : device_(device) {
     assetsDir_ = device.options().assetsDir;
     if (assetsDir_.empty()) assetsDir_ = std::filesystem::path(TOLVAR_SOURCE_DIR) / "assets";

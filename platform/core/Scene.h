@@ -37,6 +37,9 @@ public:
 };
 using TemplateRef = std::shared_ptr<const Template>;
 
+// "A/B/C" among active objects, else from a root through inactive children too.
+GameObject* FindObjectIncludingInactive(Device& device, std::string_view path);
+
 class SceneManager {
 public:
     explicit SceneManager(Device& device);
