@@ -63,12 +63,15 @@ TEST(Screenshot, OffscreenRunWritesWhatThePlayerSees) {
 
 TEST(Screenshot, WithoutADisplayTheClientSaysHowToRun) {
     auto dir = TempDir();
-    ShellRun r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(TOLVAR_BINARY) +
-                       " --scene RenderTest --frames 1 --data " + dir.string());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    // Unset, SDL would fall back to its offscreen driver and run unseen; x11 without a server fails.
+    for (const char* driver : {"", "SDL_VIDEODRIVER=x11 "}) {
+        ShellRun r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(driver) +
+                           TOLVAR_BINARY + " --scene RenderTest --frames 1 --data " + dir.string());
+        EXPECT_EQ(r.status, 1) << driver;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
     std::filesystem::remove_all(dir);
 }
 
