@@ -3,6 +3,9 @@
 
 #include <stb_image.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderService.h"
@@ -153,6 +156,44 @@ TEST_F(RenderSceneTest, RenderersOfOneMaterialShareADrawCall) {
     Draw();
     // Boxes with the same mesh and texture are drawn together whatever their colour.
     EXPECT_LE(client->render().stats.drawCalls, base + 1);
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+TEST(MaterialLibrary, SharedMaterialsComeFromTheirFiles) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tolvar-materials-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir / "materials");
+    std::ofstream(dir / "materials" / "Brick.json") << R"({"color": [0.5, 0.25, 0, 1], "texture": "bricks"})";
+    std::ofstream(dir / "materials" / "Broken.json") << R"({"color": "red"})";
+    DeviceOptions o;
+    o.assetsDir = dir;
+    Device dev(o);
+    auto& lib = MaterialLibrary::Of(dev);
+    struct Case {
+        const char* name;
+        Color color;
+        const char* texture;
+        bool warned;
+    } cases[] = {
+        {"Brick", {0.5f, 0.25f, 0, 1}, "bricks", false},
+        {"Broken", Color::White(), "", true},
+        {"Unknown", Color::White(), "", false},
+    };
+    for (const auto& c : cases) {
+        MaterialPtr m = lib.Get(c.name);
+        EXPECT_EQ(m->name, c.name);
+        EXPECT_EQ(m->color, c.color) << c.name;
+        EXPECT_EQ(m->texture, c.texture) << c.name;
+        EXPECT_EQ(lib.Get(c.name), m) << "one shared material per name";
+        EXPECT_EQ(dev.log().Contains("material " + std::string(c.name) + ".json: not a valid material file"),
+                  c.warned);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
