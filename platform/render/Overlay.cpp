@@ -19,24 +19,6 @@ namespace tv {
 
 namespace {
 
-// Field writes from the inspector: references name objects by path among the active ones.
-class InspectorContext : public LoadContext {
-public:
-    explicit InspectorContext(Device& d) : device_(d) {}
-    void DeferObjectRef(const json& spec, std::function<void(GameObject*)> assign) override {
-        GameObject* go = nullptr;
-        if (auto it = spec.find("ref"); it != spec.end() && it->is_string())
-            go = device_.world().Find(it->get<std::string>());
-        assign(go);
-    }
-    Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) override {
-        return device_.scenes().LoadTemplate(name);
-    }
-
-private:
-    Device& device_;
-};
-
 ImU32 ToImColor(const Color& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
@@ -139,7 +121,7 @@ bool DevOverlay::Handle(const SDL_Event& e) {
 }
 
 Result<void> DevOverlay::WriteField(Component& c, const FieldInfo& f, const json& value) {
-    InspectorContext ctx(device_);
+    LiveLoadContext ctx(device_);
     auto r = f.set(c, value, ctx);
     if (!r) device_.log().Warning("inspector: " + c.Type().name + "." + f.name + ": " + r.error());
     return r;
