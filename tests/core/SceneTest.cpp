@@ -33,7 +33,9 @@ TEST_F(CoreTest, LoadErrorNamesFileObjectAndFieldAndKeepsTheRunningScene) {
 
 TEST_F(CoreTest, ScenesLoadAtEndOfFrameByNameIndexAndAlias) {
     dev.scenes().LoadSceneNow("CoreTest");
-    EXPECT_EQ(dev.scenes().currentIndex(), 0);
+    const int first = dev.scenes().IndexOf("CoreTest");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(dev.scenes().currentIndex(), first);
     auto* cam = dev.world().Find("Main Camera");
     tv::Ref<tv::GameObject> camRef(cam);
     tv::DontDestroyOnLoad(dev.world().Find("Door1"));
@@ -43,10 +45,10 @@ TEST_F(CoreTest, ScenesLoadAtEndOfFrameByNameIndexAndAlias) {
     dev.Step();
     EXPECT_FALSE(camRef);
     EXPECT_EQ(dev.scenes().currentName(), "CoreTest2");
-    EXPECT_EQ(dev.scenes().currentIndex(), 1);
+    EXPECT_EQ(dev.scenes().currentIndex(), dev.scenes().IndexOf("CoreTest2"));
     EXPECT_NE(dev.world().Find("Door1"), nullptr) << "kept across the load";
     EXPECT_DOUBLE_EQ(dev.time().timeSinceLevelLoad(), 0.0);
-    tv::LoadScene(0);
+    tv::LoadScene(first);
     dev.Step();
     EXPECT_EQ(dev.scenes().currentName(), "CoreTest");
     EXPECT_EQ(dev.scenes().loadCount(), 3);
