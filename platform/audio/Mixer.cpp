@@ -68,13 +68,13 @@ std::shared_ptr<const AudioMixer::Clip> AudioMixer::Tone() {
 std::shared_ptr<const AudioMixer::Clip> AudioMixer::LoadClip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     std::string file = (device_.scenes().assetsDir() / "audio" / (name + ".wav")).string();
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
     std::shared_ptr<const Clip> clip;
-    if (SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+    if (SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kRate) >=
+        if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels, kRate) >=
             0) {
             std::vector<Uint8> work(static_cast<size_t>(len) * std::max(cvt.len_mult, 1));
             std::memcpy(work.data(), buf, len);

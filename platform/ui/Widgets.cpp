@@ -405,7 +405,7 @@ void UISprite::Describe(TypeBuilder<UISprite>& t) {
         .Property<std::string>(
             "spriteName", [](const UISprite& s) { return s.spriteName(); },
             [](UISprite& s, const std::string& n) { s.SetSpriteName(n); })
-        .Field("type", &UISprite::type)
+        .Field("spriteType", &UISprite::type)  // "type" names the component in scene files
         .Field("fillDirection", &UISprite::fillDirection)
         .Property<float>(
             "fillAmount", [](const UISprite& s) { return s.fillAmount(); },

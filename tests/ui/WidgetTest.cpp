@@ -141,3 +141,14 @@ TEST_F(UiTest, OnPhonesATextInputUsesThePhoneKeyboard) {
     EXPECT_FALSE(Get<tv::UIInput>("UIRoot/Chat")->selected());
     EXPECT_EQ(Heard().size(), 1u) << "a cancelled keyboard submits nothing";
 }
+
+TEST_F(UiTest, SpriteTypeAndFillComeFromSceneFiles) {
+    auto r = dev.scenes().LoadSceneFromJson("Sprites", nlohmann::json::parse(R"({"objects": [{"name": "Bar",
+        "components": [{"type": "UISprite", "spriteType": "Filled", "fillDirection": "Horizontal"}]}]})"), "sprites");
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto* s = dev.world().Find("Bar")->GetComponent<tv::UISprite>();
+    EXPECT_EQ(s->type, tv::UISpriteType::Filled);
+    auto bad = dev.scenes().LoadSceneFromJson("Bad", nlohmann::json::parse(R"({"objects": [{"name": "Bar",
+        "components": [{"type": "UISprite", "spriteType": 9}]}]})"), "bad");
+    EXPECT_FALSE(bad.ok()) << "a value outside the named ones is refused";
+}
