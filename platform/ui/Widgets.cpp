@@ -59,7 +59,13 @@ float UIRoot::activeHeight() const {
 }
 
 Camera* UIRoot::uiCamera() const {
-    return gameObject()->GetComponentInChildren<Camera>();
+    // Looked up once a frame: every widget corner of every hit test and drawing asks for it.
+    int64_t frame = gameObject()->world().device().time().frameCount();
+    if (frame != cameraFrame_ || !camera_) {
+        camera_ = gameObject()->GetComponentInChildren<Camera>();
+        cameraFrame_ = frame;
+    }
+    return camera_.get();
 }
 
 void UIRoot::FitCamera() {

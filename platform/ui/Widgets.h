@@ -79,6 +79,8 @@ public:
 
 private:
     void FitCamera();
+    mutable Ref<Camera> camera_;
+    mutable int64_t cameraFrame_ = -1;
 };
 
 // Groups widgets: its alpha multiplies theirs; its depth orders them before their own depths;
