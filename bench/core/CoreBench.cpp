@@ -38,7 +38,7 @@ void BM_FrameWithComponents(benchmark::State& state) {
     for (auto _ : state) dev.Step();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FrameWithComponents)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FrameWithComponents)->Arg(0)->Arg(1000)->Arg(10000);
 
 void BM_BaselineVirtualLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> objs;

@@ -289,11 +289,30 @@ void World::Deactivate(GameObject* root) {
 
 void World::RunFixedUpdate() {
     ++iterating_[kFixed];
-    auto& v = lists_[kFixed];
-    for (size_t i = 0, n = v.size(); i < n; ++i)
-        if (Component* c = v[i]) SafeCall(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    RunList(kFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
     --iterating_[kFixed];
     Compact(kFixed);
+}
+
+// One guard around the whole walk rather than one per call: a throwing hook is reported and the
+// walk resumes with the next component.
+template <class F>
+void World::RunList(List l, const char* hook, F&& call) {
+    auto& v = lists_[l];
+    size_t i = 0;
+    const size_t n = v.size();
+    while (i < n) {
+        try {
+            for (; i < n; ++i)
+                if (Component* c = v[i]) call(c);
+        } catch (const std::exception& e) {
+            if (Component* c = v[i]) ReportHookFailure(c, hook, e.what());
+            ++i;
+        } catch (...) {
+            if (Component* c = v[i]) ReportHookFailure(c, hook, "unknown exception");
+            ++i;
+        }
+    }
 }
 
 void World::RunStartAndUpdate() {
@@ -309,27 +328,21 @@ void World::RunStartAndUpdate() {
     pendingStart_.clear();
 
     ++iterating_[kUpdate];
-    auto& v = lists_[kUpdate];
-    for (size_t i = 0, n = v.size(); i < n; ++i)
-        if (Component* c = v[i]) SafeCall(c, "Update", [&] { c->Update(); });
+    RunList(kUpdate, "Update", [](Component* c) { c->Update(); });
     --iterating_[kUpdate];
     Compact(kUpdate);
 }
 
 void World::RunLateUpdate() {
     ++iterating_[kLate];
-    auto& v = lists_[kLate];
-    for (size_t i = 0, n = v.size(); i < n; ++i)
-        if (Component* c = v[i]) SafeCall(c, "LateUpdate", [&] { c->LateUpdate(); });
+    RunList(kLate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     --iterating_[kLate];
     Compact(kLate);
 }
 
 void World::RunOnGUI() {
     ++iterating_[kGUI];
-    auto& v = lists_[kGUI];
-    for (size_t i = 0, n = v.size(); i < n; ++i)
-        if (Component* c = v[i]) SafeCall(c, "OnGUI", [&] { c->OnGUI(); });
+    RunList(kGUI, "OnGUI", [](Component* c) { c->OnGUI(); });
     --iterating_[kGUI];
     Compact(kGUI);
 }

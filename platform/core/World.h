@@ -110,6 +110,8 @@ private:
     void AddToLists(Component* c);
     void RemoveFromLists(Component* c);
     void Compact(List l);
+    template <class F>
+    void RunList(List l, const char* hook, F&& call);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
