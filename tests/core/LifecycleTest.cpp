@@ -217,3 +217,29 @@ TEST_F(CoreTest, CreationHooksSeeTheWholeSceneAndAClosingDeviceDisablesEverythin
     EXPECT_NE(IndexOf("Kept.OnDestroy"), SIZE_MAX);
     EXPECT_EQ(&tv::Device::Current(), &dev) << "the outer device is current again";
 }
+
+namespace {
+class Thrower : public tv::Component {
+    TV_COMPONENT(Thrower)
+public:
+    int calls = 0;
+    void Update() override {
+        ++calls;
+        throw std::runtime_error("bad frame");
+    }
+};
+TV_DEFINE_COMPONENT(Thrower)
+void Thrower::Describe(tv::TypeBuilder<Thrower>&) {}
+}  // namespace
+
+TEST_F(CoreTest, AThrowingPerFrameHookDoesNotStopTheOthers) {
+    tv::RegisterComponent<Thrower>();
+    auto* before = Make("Before")->AddComponent<Recorder>();
+    auto* bad = Make("Bad")->AddComponent<Thrower>();
+    auto* after = Make("After")->AddComponent<Recorder>();
+    dev.StepFrames(3);
+    EXPECT_EQ(before->updates, 3);
+    EXPECT_EQ(after->updates, 3);
+    EXPECT_EQ(bad->calls, 3);
+    EXPECT_TRUE(dev.log().Contains("Exception in Thrower.Update on 'Bad': bad frame"));
+}
