@@ -85,10 +85,22 @@ void RelayServer::Service(std::uint32_t timeoutMs) {
     tGuardCounters = &core_->Stats();
     tGuardMaxPacket = config_.limits.wire.maxMessage;
     ENetEvent ev;
+    std::uint32_t before = host_->totalReceivedPackets;
     int got = enet_host_service(host_, &ev, timeoutMs);
     while (got > 0) {
         HandleEvent(&ev);
         got = enet_host_check_events(host_, &ev);
+    }
+    // ENet reads at most kEnetReadsPerPass datagrams per pass. A backlog left in the socket holds
+    // acks, and every peer whose ack waits there gets resends, which deepen the backlog: drain it.
+    for (int pass = 1; pass < kMaxPassesPerTick && host_->totalReceivedPackets - before >= kEnetReadsPerPass;
+         ++pass) {
+        before = host_->totalReceivedPackets;
+        got = enet_host_service(host_, &ev, 0);
+        while (got > 0) {
+            HandleEvent(&ev);
+            got = enet_host_check_events(host_, &ev);
+        }
     }
     std::uint64_t now = NowMs();
     if (now - lastSweepMs_ >= kSweepMs) {

@@ -37,6 +37,8 @@ private:
     void HandleEvent(void* event);
     void DropSilentPeers();
     static constexpr std::uint32_t kSweepMs = 50;
+    static constexpr std::uint32_t kEnetReadsPerPass = 256;  // fixed inside ENet's receive loop
+    static constexpr int kMaxPassesPerTick = 16;
 
     RelayConfig config_;
     std::unique_ptr<RelayCore> core_;
