@@ -39,6 +39,7 @@ struct Options {
     bool unreliable = false;
     double setupSeconds = 60;
     double connectRate = 500;  // new connections per second, over all threads
+    int pollUs = 100;
 };
 
 enum class Phase { Connecting, Greeting, Lobby, Joining, InRoom, Gone };
@@ -116,7 +117,10 @@ void RunThread(Shared& s, int firstRoom, int roomCount) {
 
     while (!s.quit.load(std::memory_order_relaxed)) {
         ENetEvent ev;
-        int got = enet_host_service(host, &ev, 1);
+        // Sleeping in poll on the socket would make every relay datagram wake this thread, and on
+        // loopback the relay's core pays for those wake-ups; a short timed sleep keeps them off it.
+        int got = enet_host_service(host, &ev, 0);
+        const bool idle = got <= 0;
         while (got > 0) {
             Sim* c = ev.peer->data ? static_cast<Sim*>(ev.peer->data) : nullptr;
             if (c && ev.type == ENET_EVENT_TYPE_CONNECT) {
@@ -202,6 +206,7 @@ void RunThread(Shared& s, int firstRoom, int roomCount) {
             }
         }
         enet_host_flush(host);
+        if (idle) std::this_thread::sleep_for(std::chrono::microseconds(o.pollUs));
     }
 
     // Expected deliveries: every call reaches the others of its room that stayed in.
@@ -248,6 +253,8 @@ int main(int argc, char** argv) {
     app.add_flag("--unreliable", o.unreliable, "send the texts unreliably");
     app.add_option("--setup-seconds", o.setupSeconds, "time allowed for connecting and joining");
     app.add_option("--connect-rate", o.connectRate, "new connections per second")->check(CLI::PositiveNumber);
+    app.add_option("--poll-us", o.pollUs, "sleep between service passes of an idle client thread")
+        ->check(CLI::Range(0, 1000));
     CLI11_PARSE(app, argc, argv);
     if (o.rooms * o.players > 4095 * o.threads) {
         std::fprintf(stderr, "loadgen: too many clients for %d threads\n", o.threads);
