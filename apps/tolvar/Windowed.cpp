@@ -7,6 +7,9 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Client.h"
 #include "platform/render/RenderComponents.h"
+#ifdef TOLVAR_HAS_AD_PAINTER
+#include "platform/ads/AdPainter.h"
+#endif
 
 namespace tolvar {
 
@@ -23,6 +26,9 @@ int RunWindowed(tv::Device& device, const WindowedRun& run) {
                      "--frames N to draw without a display\n";
         return 1;
     }
+#ifdef TOLVAR_HAS_AD_PAINTER
+    tv::ads::InstallWindowedAdverts(**client);
+#endif
     std::string scene = run.scene;
     if (scene.empty()) {
         const auto& names = device.scenes().sceneNames();
