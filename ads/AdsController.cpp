@@ -143,6 +143,12 @@ void AdsController::OnApplicationPause(bool paused) {
     Service().OnApplicationPause(paused);
 }
 
+void AdsController::OnApplicationQuit() {
+    if (duplicate_) return;
+    tv::LogInfo("OnApplicationQuit");
+    Service().OnApplicationQuit();
+}
+
 void AdsController::ShowInterstitial(int rateArg) {
     if (!UserDataController::GetAdMob()) return;
     if (!Service().IsInterstitialReady()) {

@@ -38,6 +38,7 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     // Shows a ready interstitial with a chance of rateArg in 1000.
     void ShowInterstitial(int rateArg);

@@ -10,6 +10,9 @@
 #ifdef TOLVAR_HAS_AD_PAINTER
 #include "platform/ads/AdPainter.h"
 #endif
+#ifdef TOLVAR_HAS_WEB
+#include "platform/web/Web.h"
+#endif
 
 namespace tolvar {
 
@@ -28,6 +31,10 @@ int RunWindowed(tv::Device& device, const WindowedRun& run) {
     }
 #ifdef TOLVAR_HAS_AD_PAINTER
     tv::ads::InstallWindowedAdverts(**client);
+#endif
+#ifdef TOLVAR_HAS_WEB
+    // A player at a window gets the browser; headless runs only record the links.
+    tv::web::WebService::Of(device).SetOpenMode(tv::web::OpenMode::System);
 #endif
     std::string scene = run.scene;
     if (scene.empty()) {

@@ -159,6 +159,12 @@ void AdService::OnApplicationPause(bool paused) {
     paused_ = paused;
 }
 
+void AdService::OnApplicationQuit() {
+    showing_.reset();
+    for (Slot* s : {&interstitial_, &banner_, &video_}) s->loading = false;
+    bannerVisible_ = false;
+}
+
 void AdService::StartLoad(Slot& slot, const TestFill& fill) {
     if (slot.loading) return;
     slot.loading = true;

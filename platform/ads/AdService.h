@@ -115,6 +115,8 @@ public:
     // While paused no load completes and no callback is delivered.
     void OnApplicationPause(bool paused);
     bool paused() const { return paused_; }
+    // The application ends: what is on screen goes without callbacks, loads in flight are dropped.
+    void OnApplicationQuit();
 
     bool IsInterstitialReady() const { return interstitial_.ready; }
     void LoadInterstitial();
