@@ -87,7 +87,7 @@ void DrawFullScreen(RenderService& r, const AdService& ads, const Showing& s, co
 
 void DrawBanner(RenderService& r, const AdLayout& l) {
     float sc = static_cast<float>(r.height()) / 720.0f;
-    Frame(r.quads(), l.banner, 3 * sc, {0.98f, 0.74f, 0.2f, 1}, {0.14f, 0.15f, 0.2f, 0.96f});
+    Frame(r.quads(), l.banner, 3 * sc, {0.98f, 0.74f, 0.2f, 1}, {0.14f, 0.15f, 0.2f, 1});
     Text(r, "TEST BANNER · no advert network", static_cast<int>(20 * sc), l.banner.x + l.banner.w * 0.5f,
          l.banner.y + l.banner.h * 0.5f, {0.98f, 0.74f, 0.2f, 1});
 }
