@@ -1,8 +1,9 @@
 #pragma once
 // The advert mediation service, in test mode: there is no network provider behind it. Loads fill or
 // fail by the rates of assets/ads/testmode.json after its delays, drawn from a generator of its own
-// seeded by the device's seed (so adverts never disturb the game's draws and a run repeats). Every
-// callback reaches the listeners between frames, on the device's thread. Headless, a shown advert
+// seeded by the device's seed (so adverts never disturb the game's draws and a run repeats). Load
+// answers, rewards and closes reach the listeners between frames; the answer to a show or to a
+// request the service cannot take comes within the call. Headless, a shown advert
 // closes itself once its close button would appear and is recorded; the windowed client draws it
 // and waits for the player's click.
 #include <cstdint>

@@ -47,7 +47,11 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-void RunFetch(const std::string& url, const FetchOptions& o, std::optional<std::string>& text,
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+void RunFetch(const std::atomic<bool>& cancel, const std::string& url, const FetchOptions& o, std::optional<std::string>& text,
               std::string& error, long& status) {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();
@@ -71,6 +75,9 @@ void RunFetch(const std::string& url, const FetchOptions& o, std::optional<std::
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, (std::string("Tolvar/") + Device::EngineVersion()).c_str());
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -115,7 +122,8 @@ std::string_view Link(std::string_view name) {
 WebService::WebService(Device& device) : device_(device) {}
 
 WebService::~WebService() {
-    // Each worker ends within its request's time-out.
+    // A quitting game does not wait out a slow server: curl checks the flag about once a second.
+    for (auto& p : pending_) p.request->cancel_ = true;
     for (auto& p : pending_)
         if (p.worker.joinable()) p.worker.join();
 }
@@ -168,7 +176,7 @@ std::shared_ptr<TextRequest> WebService::FetchText(std::string url, FetchOptions
         std::optional<std::string> text;
         std::string error;
         long status = 0;
-        RunFetch(r->url_, r->options_, text, error, status);
+        RunFetch(r->cancel_, r->url_, r->options_, text, error, status);
         r->text_ = std::move(text);
         r->error_ = std::move(error);
         r->status_ = status;

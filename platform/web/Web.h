@@ -47,6 +47,7 @@ private:
     std::string url_;
     FetchOptions options_;
     std::atomic<bool> finished_{false};  // the worker's side
+    std::atomic<bool> cancel_{false};    // the service is going: give up soon
     bool done_ = false;
     std::optional<std::string> text_;
     std::string error_;

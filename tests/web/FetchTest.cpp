@@ -93,6 +93,16 @@ TEST_F(FetchTest, OnlyWebAddressesAreFetched) {
     EXPECT_FALSE(req->text().has_value());
 }
 
+TEST_F(FetchTest, AGoingDeviceDoesNotWaitOutASlowServer) {
+    auto start = std::chrono::steady_clock::now();
+    {
+        tv::Device other;
+        WebService::Of(other).FetchText(server.Url("/slow"));  // ten seconds of time-out
+        other.Step();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST_F(FetchTest, AWaitingRoutineReadsThePrivacyVersion) {
     tv::RegisterComponent<VersionReader>();
     auto* reader = dev.world().CreateObject("Menu")->AddComponent<VersionReader>();
