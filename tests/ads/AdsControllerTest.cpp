@@ -178,6 +178,17 @@ TEST_F(AdsControllerTest, BannerFailuresRetryWithBackOffResetByALoad) {
     EXPECT_EQ(recorder.bannerFailures.size(), failures);
 }
 
+TEST_F(AdsControllerTest, AServiceThatDidNotStartIsAskedAgainOnTheSameSchedule) {
+    AdsController::appKey = "";  // refused: every request fails within the call
+    LoadScene("MainMenu");
+    AdsController::appKey = "7b19d2f0";
+    EXPECT_TRUE(Logged("Ads: the service did not initialise"));
+    Run(40);
+    ASSERT_EQ(recorder.bannerFailures.size(), 4u);
+    EXPECT_TRUE(recorder.Heard("banner failed 101"));
+    EXPECT_NEAR(recorder.bannerFailures[3] - recorder.bannerFailures[0], 35, 0.1);
+}
+
 TEST_F(AdsControllerTest, RewardedVideoBehindThePrompt) {
     LoadScene("MainMenu");
     controller()->ShowRewardedVideo();
