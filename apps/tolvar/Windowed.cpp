@@ -7,6 +7,12 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Client.h"
 #include "platform/render/RenderComponents.h"
+#ifdef TOLVAR_HAS_AD_PAINTER
+#include "platform/ads/AdPainter.h"
+#endif
+#ifdef TOLVAR_HAS_WEB
+#include "platform/web/Web.h"
+#endif
 
 namespace tolvar {
 
@@ -23,6 +29,13 @@ int RunWindowed(tv::Device& device, const WindowedRun& run) {
                      "--frames N to draw without a display\n";
         return 1;
     }
+#ifdef TOLVAR_HAS_AD_PAINTER
+    tv::ads::InstallWindowedAdverts(**client);
+#endif
+#ifdef TOLVAR_HAS_WEB
+    // A player at a window gets the browser; headless runs only record the links.
+    tv::web::WebService::Of(device).SetOpenMode(tv::web::OpenMode::System);
+#endif
     std::string scene = run.scene;
     if (scene.empty()) {
         const auto& names = device.scenes().sceneNames();

@@ -127,6 +127,16 @@ void Device::Quit() {
     prefs_->Flush();
 }
 
+void Device::ApplicationPause(bool paused) {
+    // Window managers repeat focus and minimise events; the game hears each change once.
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    Bind();
+    world_->ApplicationPause(paused);
+}
+
+const char* Device::EngineVersion() { return TOLVAR_ENGINE_VERSION; }
+
 void Device::NotifySceneUnloading() {
     ForEachService([](DeviceService& s) { s.OnSceneUnloading(); });
 }

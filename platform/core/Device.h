@@ -100,6 +100,11 @@ public:
 
     // Called when the application quits (stored settings are flushed after the hooks).
     void Quit();
+    // The application went to the background (true) or came back (false): every component hears it.
+    void ApplicationPause(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+    // The engine layer's version text, for logs and reports.
+    static const char* EngineVersion();
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 
@@ -127,6 +132,7 @@ private:
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
 };
 
 // Short forms for game code.

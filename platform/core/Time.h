@@ -19,7 +19,15 @@ public:
     double fixedTime() const { return fixedTime_; }
     double timeSinceLevelLoad() const { return time_ - levelLoadTime_; }
     // Wall clock, for the few rules that count calendar days or real seconds.
-    std::chrono::system_clock::time_point Now() const { return std::chrono::system_clock::now(); }
+    std::chrono::system_clock::time_point Now() const {
+        return clockSet_ ? clock_ : std::chrono::system_clock::now();
+    }
+    // Holds the wall clock at a given instant (tests that cross midnight); ResetClock lets it run.
+    void SetClock(std::chrono::system_clock::time_point t) {
+        clock_ = t;
+        clockSet_ = true;
+    }
+    void ResetClock() { clockSet_ = false; }
 
     // The fixed step of headless runs.
     float frameStep() const { return frameStep_; }
@@ -37,6 +45,8 @@ private:
     float fixedDelta_ = 0.02f;
     float frameStep_ = 1.0f / 60.0f;
     int64_t frameCount_ = 0;
+    std::chrono::system_clock::time_point clock_{};
+    bool clockSet_ = false;
 };
 
 }  // namespace tv

@@ -59,6 +59,11 @@ void WindowedClient::PumpEvents() {
         if (e.type == SDL_QUIT) closed_ = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             device_.SetScreenSize(window_->width(), window_->height());
+        // A minimised window is the desktop's form of an application sent to the background.
+        if (e.type == SDL_APP_WILLENTERBACKGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+            device_.ApplicationPause(true);
+        if (e.type == SDL_APP_DIDENTERFOREGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED))
+            device_.ApplicationPause(false);
         for (auto& h : handlers_)
             if (h(e)) break;
     }

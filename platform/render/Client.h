@@ -49,6 +49,8 @@ public:
     Result<void> WriteCapturedPng(const std::filesystem::path& file) const;
 
     void AddEventHandler(EventHandler h) { handlers_.push_back(std::move(h)); }
+    // Ahead of every other handler (what covers the whole screen takes its presses first).
+    void AddEventHandlerFirst(EventHandler h) { handlers_.insert(handlers_.begin(), std::move(h)); }
     Window& window() { return *window_; }
     UiPainter& painter() { return *painter_; }
     DesktopInput& desktopInput() { return *input_; }

@@ -1,0 +1,3 @@
+#pragma once
+// Registers advertising's component types (once, at start-up).
+void RegisterAdsComponents();
