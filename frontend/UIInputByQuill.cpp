@@ -27,7 +27,8 @@ void UIInputByQuill::Describe(tv::TypeBuilder<UIInputByQuill>& t) {
         .Field("mPosition", &UIInputByQuill::mPosition)
         .Field("mKeyboard", &UIInputByQuill::mKeyboard)
         .Field("mDoInit", &UIInputByQuill::mDoInit)
-        .Method("UpdateLabel", &UIInputByQuill::UpdateLabel);
+        .Method("UpdateLabel", &UIInputByQuill::UpdateLabel)
+        .Method("SubmitText", &UIInputByQuill::SubmitText);
 }
 
 namespace {

@@ -48,6 +48,8 @@ public:
     const std::string& defaultText() const { return mDefaultText; }
     void SetDefaultText(std::string t);
     void UpdateLabel();
+    // Submits what is typed, as Return does (a send button's click).
+    void SubmitText() { Submit(mText); }
 
     void Start() override;
     void Update() override;

@@ -9,29 +9,26 @@ void UIStoreFingerEvent::Describe(tv::TypeBuilder<UIStoreFingerEvent>& t) {
 }
 
 void UIStoreFingerEvent::OnEnable() {
-    FollowGestures(true);
+    tv::Ref<UIStoreFingerEvent> self(this);
+    subscription_ = tv::UIEventSystem::Of(gameObject()->world().device()).SubscribeFingerEvents([self](const tv::FingerEvent& e) {
+        if (UIStoreFingerEvent* s = self.get()) s->OnFinger(e);
+    });
 }
 
 void UIStoreFingerEvent::OnDisable() {
-    FollowGestures(false);
+    // A closing device may have dropped the event system already.
+    if (auto* es = gameObject()->world().device().FindService<tv::UIEventSystem>())
+        es->UnsubscribeFingerEvents(subscription_);
+    subscription_ = 0;
 }
 
-void UIStoreFingerEvent::FollowGestures(bool on) {
-    tv::Device& dev = gameObject()->world().device();
-    // Leaving needs no service: a device closing may have dropped it already.
-    tv::FingerGestures* g = on ? &tv::FingerGestures::Of(dev) : dev.FindService<tv::FingerGestures>();
-    if (!g) return;
-    g->OnDragBegin.Follow(on, this, &UIStoreFingerEvent::OnDragBegin);
-    g->OnDragMove.Follow(on, this, &UIStoreFingerEvent::OnDragMove);
-}
-
-void UIStoreFingerEvent::OnDragBegin(const tv::FingerDrag& d) {
-    prePos = d.position;
-}
-
-void UIStoreFingerEvent::OnDragMove(const tv::FingerDrag& d) {
-    tv::Vector3 e = transform()->eulerAngles();
-    e.y += (d.position.x - prePos.x) * -0.5f;
-    transform()->SetEulerAngles(e);
-    prePos = d.position;
+void UIStoreFingerEvent::OnFinger(const tv::FingerEvent& e) {
+    if (e.kind == tv::FingerEvent::DragBegin) {
+        prePos = e.position;
+    } else if (e.kind == tv::FingerEvent::DragMove) {
+        tv::Vector3 angles = transform()->eulerAngles();
+        angles.y += (e.position.x - prePos.x) * -0.5f;
+        transform()->SetEulerAngles(angles);
+        prePos = e.position;
+    }
 }

@@ -2,7 +2,7 @@
 // Turns the store's character model about the vertical axis under a finger drag.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/ui/Gestures.h"
+#include "platform/ui/EventSystem.h"
 
 class UIStoreFingerEvent : public tv::Component {
     TV_COMPONENT(UIStoreFingerEvent)
@@ -11,9 +11,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDragBegin(const tv::FingerDrag& d);
-    void OnDragMove(const tv::FingerDrag& d);
+    void OnFinger(const tv::FingerEvent& e);
 
 private:
-    void FollowGestures(bool on);
+    int subscription_ = 0;
 };
