@@ -1,5 +1,7 @@
 #include "frontend/UIMenuDirector.h"
 
+#include "frontend/UIRootUnits.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Tween.h"
@@ -28,7 +30,9 @@ void UIMenuDirector::Describe(tv::TypeBuilder<UIMenuDirector>& t) {
         .Method("GenRespawnEvent", &UIMenuDirector::GenRespawnEvent)
         .Method("GenCRRestartEvent", &UIMenuDirector::GenCRRestartEvent)
         .Method("GenSendMsgEvent", &UIMenuDirector::GenSendMsgEvent)
-        .Method("GenCRStartEvent", &UIMenuDirector::GenCRStartEvent);
+        .Method("GenCRStartEvent", &UIMenuDirector::GenCRStartEvent)
+        .Method("UpChatTextPosition", &UIMenuDirector::UpChatTextPosition)
+        .Method("ResetChatTextPosition", &UIMenuDirector::ResetChatTextPosition);
 }
 
 namespace {
@@ -158,6 +162,24 @@ void UIMenuDirector::GenSendMsgEvent(const std::string& str) {
 
 void UIMenuDirector::GenCRStartEvent() {
     OnCRStart.Raise();
+}
+
+namespace {
+// Sets the world height of "ChatText" in root units, keeping x and z.
+void SetChatTextHeight(float rootUnits) {
+    tv::GameObject* chat = tv::Find("ChatText");
+    if (!chat) return;
+    tv::Vector3 p = chat->transform()->position();
+    chat->transform()->SetPosition({p.x, RootUnitsToWorld(chat, {0, rootUnits, 0}).y, p.z});
+}
+}  // namespace
+
+void UIMenuDirector::UpChatTextPosition() {
+    SetChatTextHeight(0.1f);
+}
+
+void UIMenuDirector::ResetChatTextPosition() {
+    SetChatTextHeight(-0.55f);
 }
 
 std::string UIMenuDirector::GetSceneNameByTag(SceneTag sTag) {

@@ -95,6 +95,11 @@ public:
     void GenSendMsgEvent(const std::string& str);
     void GenCRStartEvent();
 
+    // Raise the chat lines ("ChatText") while the chat field is selected, and put them back when a
+    // line is sent. Heights are in root units, where the screen spans -1 to 1.
+    void UpChatTextPosition();
+    void ResetChatTextPosition();
+
     // The engine's scene for a tag; empty (no scene) for Nil and for values outside the enumeration.
     static std::string GetSceneNameByTag(SceneTag sTag);
 
