@@ -6,6 +6,8 @@
 #include "battle/PlayerWeapons.h"
 #include "platform/input/Input.h"
 #include "battle/enemyLogic.h"
+#include "frontend/UIMenuDirector.h"
+#include "platform/physics/CharacterController.h"
 
 namespace battletest {
 namespace {
@@ -32,6 +34,11 @@ public:
             float flat = std::sqrt(to.x * to.x + to.z * to.z);
             look->transform()->SetLocalEulerAngles({-std::atan2(to.y - 0.7f, flat) * 57.29578f, 0, 0});
         }
+        // Closes in on far bots, along the ground.
+        if (auto* cc = gameObject()->GetComponent<tv::CharacterController>(); cc && bestD > 10) {
+            tv::Vector3 step = tv::Vector3{to.x, 0, to.z}.Normalized() * (5 * tv::GameTime().deltaTime());
+            cc->Move(step + tv::Vector3{0, -0.5f, 0});
+        }
     }
 };
 TV_DEFINE_COMPONENT(SoakPilot)
@@ -47,19 +54,33 @@ size_t HeapInUse() {
 TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory) {
     tv::RegisterComponent<SoakPilot>();
     Load("FreeRun");
-    player().gameObject()->AddComponent<SoakPilot>();
     // Holds the fire key for the whole run, as a keyboard player would.
     tv::Input::Of(dev).InjectKey("f", true);
     std::vector<std::string> errors;
     dev.log().SetSink([&](tv::LogLevel level, std::string_view text) {
         if (level == tv::LogLevel::Error) errors.emplace_back(text);
     });
-    dev.RunSeconds(60);
-    size_t early = HeapInUse();
-    dev.RunSeconds(540);
+    int deaths = 0, rounds = 0;
+    size_t early = 0;
+    for (int tenth = 1; tenth <= 60; ++tenth) {
+        if (!player().gameObject()->GetComponent<SoakPilot>()) player().gameObject()->AddComponent<SoakPilot>();
+        dev.RunSeconds(10);
+        // Game over: the player presses restart and fights on in a fresh battle.
+        if (game().PauseState && player().bDied) {
+            deaths += player().deadNum;
+            ++rounds;
+            UIMenuDirector::mInstance->GenGameResartEvent();
+            dev.Step();
+        }
+        if (tenth == 6) early = HeapInUse();
+    }
     size_t late = HeapInUse();
-    EXPECT_GT(game().IKillEnemyNum, 0);
-    EXPECT_GT(player().deadNum, 0);
+    deaths += player().deadNum;
+    // Kills of the closed rounds are in the record; the running round's are on the controller.
+    int kills = dev.prefs().GetInt("KillModeTotalKilling", 0) + game().IKillEnemyNum;
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(deaths, 0);
+    std::printf("soak: %d kills, %d deaths, %d rounds over\n", kills, deaths, rounds);
     EXPECT_TRUE(errors.empty()) << errors.front();
     // Bots and bullets come and go; what is alive at the end may differ a little from the start.
     EXPECT_LT(late, early + early / 4 + (1u << 20));
