@@ -77,6 +77,7 @@ void PlayerWeapons::Awake() {
 }
 
 void PlayerWeapons::Start() {
+    ShowModels();
     Report();
 }
 
@@ -97,6 +98,20 @@ int32_t PlayerWeapons::DamageOf(const BattleWeapon& w) const {
     return static_cast<int32_t>(std::lround(w.damage * (1 + 0.15 * (level - 1))));
 }
 
+void PlayerWeapons::ShowModels() {
+    BattleWeapon* w = Current();
+    if (!w) return;
+    // The soldier holds the model of the weapon in hand; models live under the view.
+    struct Model {
+        const char* path;
+        bool shown;
+    } models[] = {{"LookObject/Main Camera/WeaponModel", w->kind == BattleWeapon::Ray || w->kind == BattleWeapon::Pellets},
+                  {"LookObject/Main Camera/RpgHolder", w->kind == BattleWeapon::Rocket},
+                  {"LookObject/Main Camera/GrenadeHolder", w->kind == BattleWeapon::Grenade}};
+    for (const Model& m : models)
+        if (tv::Transform* t = transform()->Find(m.path)) t->gameObject()->SetActive(m.shown);
+}
+
 void PlayerWeapons::Report() {
     BattleWeapon* w = Current();
     if (!w) return;
@@ -112,6 +127,7 @@ void PlayerWeapons::SelectWeapon(int32_t index) {
     current = index;
     reloading_ = 0;
     cooldown_ = 0.25f;  // drawing the weapon
+    ShowModels();
     Report();
 }
 

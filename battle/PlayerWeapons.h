@@ -52,6 +52,7 @@ public:
 
 private:
     void Report();
+    void ShowModels();
     void HitScan(const BattleWeapon& w, int32_t damage);
     void Throw(const BattleWeapon& w);
     float cooldown_ = 0;

@@ -3,6 +3,7 @@
 
 #include "tests/battle/Fixture.h"
 
+#include "battle/BotMover.h"
 #include "battle/PlayerWeapons.h"
 #include "platform/input/Input.h"
 #include "battle/enemyLogic.h"
@@ -62,9 +63,11 @@ TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory)
     });
     int deaths = 0, rounds = 0;
     size_t early = 0;
-    for (int tenth = 1; tenth <= 60; ++tenth) {
+    float stillest = 0;
+    for (int second = 1; second <= 600; ++second) {
         if (!player().gameObject()->GetComponent<SoakPilot>()) player().gameObject()->AddComponent<SoakPilot>();
-        dev.RunSeconds(10);
+        dev.RunSeconds(1);
+        for (BotMover* m : dev.world().FindObjectsOfType<BotMover>()) stillest = std::max(stillest, m->stillSeconds());
         // Game over: the player presses restart and fights on in a fresh battle.
         if (game().PauseState && player().bDied) {
             deaths += player().deadNum;
@@ -72,7 +75,7 @@ TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory)
             UIMenuDirector::mInstance->GenGameResartEvent();
             dev.Step();
         }
-        if (tenth == 6) early = HeapInUse();
+        if (second == 60) early = HeapInUse();
     }
     size_t late = HeapInUse();
     deaths += player().deadNum;
@@ -80,7 +83,9 @@ TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory)
     int kills = dev.prefs().GetInt("KillModeTotalKilling", 0) + game().IKillEnemyNum;
     EXPECT_GT(kills, 0);
     EXPECT_GT(deaths, 0);
-    std::printf("soak: %d kills, %d deaths, %d rounds over\n", kills, deaths, rounds);
+    EXPECT_LT(stillest, 2.0f);
+    std::printf("soak: %d kills, %d deaths, %d rounds over, bots still at most %.2f s\n", kills, deaths, rounds,
+                stillest);
     EXPECT_TRUE(errors.empty()) << errors.front();
     // Bots and bullets come and go; what is alive at the end may differ a little from the start.
     EXPECT_LT(late, early + early / 4 + (1u << 20));

@@ -5,6 +5,8 @@
 #include "battle/PlayerWeapons.h"
 #include "battle/Sliderotate.h"
 #include "battle/WeaponHud.h"
+#include "platform/core/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Widgets.h"
 
 namespace battletest {
@@ -123,6 +125,28 @@ TEST_F(SoldierTest, PickUpsAppearEveryFifteenSecondsAndGoAfterThirty) {
     EXPECT_FALSE(boxes());
     dev.RunSeconds(0.6);
     EXPECT_TRUE(boxes());
+}
+
+TEST_F(SoldierTest, TheFireButtonFiresUnlessTheWeaponIsEmpty) {
+    // The button's centre on the screen, through the touch camera.
+    tv::Camera* cam = tv::Find("InGameMenu/Camera")->GetComponent<tv::Camera>();
+    tv::Vector3 s = cam->WorldToScreenPoint(tv::Find("FireButton")->transform()->position());
+    tv::Input& in = tv::Input::Of(dev);
+    auto press = [&] {
+        in.InjectTouch(3, tv::TouchPhase::Began, {s.x, s.y});
+        dev.Step();
+        PlayerStatus st = player().mStatus;
+        in.InjectTouch(3, tv::TouchPhase::Ended, {s.x, s.y});
+        dev.StepFrames(20);  // past the 0.235 s hold
+        return st;
+    };
+    EXPECT_EQ(press(), PlayerStatus::fire);
+    EXPECT_EQ(player().mStatus, PlayerStatus::idle);
+    PlayerWeapons::mInstance->SelectWeapon(7);
+    EXPECT_EQ(press(), PlayerStatus::knifeFire);
+    PlayerWeapons::mInstance->SelectWeapon(0);
+    WeaponHud::mInstance->receiveBullets("0 | 0");
+    EXPECT_EQ(press(), PlayerStatus::idle);
 }
 
 TEST_F(SoldierTest, SliderSetsAndStoresTheSensitivity) {
