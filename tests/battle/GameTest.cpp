@@ -5,6 +5,10 @@
 #include "battle/enemyLogic.h"
 #include "frontend/UIMenuDirector.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 namespace battletest {
 namespace {
 
@@ -97,6 +101,21 @@ TEST_F(GameTest, KillRecordsAreStoredWhenTheSceneCloses) {
         EXPECT_EQ(dev.prefs().GetInt("KillModeTotalKilling", 0), 100 + c.kills);
         EXPECT_EQ(dev.prefs().GetInt("TeamModeTotalKilling", 0), 0);
     }
+}
+
+TEST_F(GameTest, LocalNetworkScenesSpawnNothingAndStoreNoRecords) {
+    std::ifstream in(std::string(TOLVAR_SOURCE_DIR) + "/assets/scenes/FreeRun.json");
+    auto json = nlohmann::json::parse(in);
+    auto r = dev.scenes().LoadSceneFromJson("FreeRun5_1", json, "test");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(game().gameMode, BattleMode::LocalOnline);
+    dev.StepFrames(120);
+    EXPECT_EQ(Count("EnemyTag") + Count("FriendTag"), 0);
+    EXPECT_EQ(player().PeopleNum, 10);
+    game().IKillEnemyNum = 4;
+    Load("FreeRun");
+    EXPECT_EQ(dev.prefs().GetInt("KillModeTotalKilling", 0), 0);
+    EXPECT_EQ(dev.prefs().GetInt("TeamModeTotalKilling", 0), 0);
 }
 
 TEST_F(GameTest, ChatWithoutASessionShowsHereOnly) {
