@@ -1,7 +1,7 @@
 #include "tests/battle/Fixture.h"
 
 #include "battle/BattleUtil.h"
-#include "battle/Pickups.h"
+#include "battle/PropLogic.h"
 #include "battle/PlayerWeapons.h"
 #include "battle/Sliderotate.h"
 #include "battle/WeaponHud.h"
