@@ -31,6 +31,7 @@ public:
     tv::TemplateRef rocket;   // projectiles of the RPG and the grenade
     tv::TemplateRef grenade;
     tv::TemplateRef tracer;   // a short-lived streak along a shot
+    tv::TemplateRef bloodSplash;  // left where a shot hits a bot (tagged "BloodTag", cleared by the battle)
     int32_t current = 0;
     std::vector<BattleWeapon> weapons;
 
@@ -54,7 +55,10 @@ private:
     void Report();
     void ShowModels();
     void HitScan(const BattleWeapon& w, int32_t damage);
+    // The crosshair turns red for a moment when a shot lands.
+    void MarkHit();
     void Throw(const BattleWeapon& w);
     float cooldown_ = 0;
     float reloading_ = 0;
+    float hitMark_ = 0;
 };

@@ -126,6 +126,25 @@ TEST_F(BotTest, FifteenWallHitsMakeABotGiveUpItsTarget) {
     EXPECT_EQ(bot.shootWallNum, 0);
 }
 
+TEST_F(BotTest, BulletsHurtByTheirShootersTypeAndSpareFellowEnemiesInKillMode) {
+    Quiet();
+    enemyLogic& shooter = Spawn("Enemy3", {0, 0, 25});
+    enemyLogic& fellow = Spawn("Enemy1", {-6, 0, 25});
+    tv::GameObject* b = tv::Instantiate(tv::LoadResource("BotBullet"), {-6, 1, 23}, tv::Quaternion::Identity());
+    auto* bullet = b->GetComponent<BulletEnemy>();
+    bullet->SetParentObject(shooter.gameObject());
+    bullet->SetParent("EnemyTag");
+    for (int i = 0; i < 20; ++i) {
+        int d = bullet->DrawDamage();
+        EXPECT_TRUE(d >= 30 && d <= 40) << d;
+    }
+    dev.StepFrames(10);  // flies through the fellow enemy
+    EXPECT_EQ(fellow.blood, 100);
+    EXPECT_TRUE(tv::Find("BotBullet(Clone)") != nullptr);
+    tv::DestroyImmediate(shooter.gameObject());
+    EXPECT_EQ(bullet->DrawDamage(), 25);
+}
+
 // A floor with a wall between a bot and its target.
 nlohmann::json WallScene() {
     auto box = [](const char* name, std::array<float, 3> pos, std::array<float, 3> scale, const char* tag) {
