@@ -17,7 +17,7 @@ tv::Transform* Child(const tv::Component* c, std::string_view path);
 void PlaySource(tv::GameObject* go);
 // A floating health bar: the unit-wide `bar` shrinks toward its left end to blood / total, and its
 // holder turns to face the view object tagged "LookObject" (found once into `lookTarget`).
-void ShowFloatingBar(tv::Transform* bar, tv::Transform* holder, tv::Ref<tv::Transform>& lookTarget, float blood,
-                     float total);
+void ShowFloatingBar(tv::Transform* bar, tv::Transform* holder, tv::Ref<tv::Transform>& lookTarget,
+                     float blood, float total);
 
 }  // namespace battle

@@ -22,9 +22,12 @@ void BloodBar::Awake() {
 }
 const char* BloodBar::TeamName(int32_t team) {
     switch (team) {
-        case 1: return "Cop";
-        case 2: return "Robber";
-        default: return "Nil";
+        case 1:
+            return "Cop";
+        case 2:
+            return "Robber";
+        default:
+            return "Nil";
     }
 }
 void BloodBar::Update() {

@@ -13,8 +13,8 @@ class enemyLogic;
 class BotMover : public tv::Component {
     TV_COMPONENT(BotMover)
 public:
-    float speed = 3.5f;          // metres per second
-    float fightDistance = 12;    // closes in to this distance, then side-steps
+    float speed = 3.5f;        // metres per second
+    float fightDistance = 12;  // closes in to this distance, then side-steps
     float arriveDistance = 0.6f;
     float repathSeconds = 0.5f;
     float turnSpeed = 540;  // degrees per second

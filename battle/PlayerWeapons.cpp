@@ -108,7 +108,8 @@ void PlayerWeapons::ShowModels() {
     struct Model {
         const char* path;
         bool shown;
-    } models[] = {{"LookObject/Main Camera/WeaponModel", w->kind == BattleWeapon::Ray || w->kind == BattleWeapon::Pellets},
+    } models[] = {{"LookObject/Main Camera/WeaponModel",
+                   w->kind == BattleWeapon::Ray || w->kind == BattleWeapon::Pellets},
                   {"LookObject/Main Camera/RpgHolder", w->kind == BattleWeapon::Rocket},
                   {"LookObject/Main Camera/GrenadeHolder", w->kind == BattleWeapon::Grenade}};
     for (const Model& m : models)
@@ -140,7 +141,8 @@ void PlayerWeapons::SwitchWeapon() {
 
 void PlayerWeapons::Reload() {
     BattleWeapon* w = Current();
-    if (!w || w->kind == BattleWeapon::Melee || reloading_ > 0 || w->clip >= w->clipSize || w->reserve <= 0) return;
+    if (!w || w->kind == BattleWeapon::Melee || reloading_ > 0 || w->clip >= w->clipSize || w->reserve <= 0)
+        return;
     reloading_ = w->reloadSeconds;
 }
 

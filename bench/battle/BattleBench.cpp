@@ -37,8 +37,9 @@ void RegisterAll() {
 }
 
 const std::set<std::string> kGameTypes = {
-    "Game", "PlayerLogic", "JoyStickController", "Sliderotate", "Gun", "enemyLogic", "BulletEnemy", "BotMover",
-    "BattleNavigation", "PropLogic", "WeaponHud", "BloodScript", "BloodBarSingle", "PlayerWeapons", "Animation"};
+    "Game",       "PlayerLogic", "JoyStickController", "Sliderotate",      "Gun",
+    "enemyLogic", "BulletEnemy", "BotMover",           "BattleNavigation", "PropLogic",
+    "WeaponHud",  "BloodScript", "BloodBarSingle",     "PlayerWeapons",    "Animation"};
 
 // The yard with the soldier and 12 bots, one second in so that the mesh is built and bots walk.
 void SetUpBattle(tv::Device& dev, bool withGame) {

@@ -72,7 +72,8 @@ TEST_F(GameTest, PauseStopsBotsAndBulletsAndResumeStartsThem) {
     for (auto* b : bulletObjects) bullets.push_back(b->transform()->position());
     dev.StepFrames(60);
     auto enemies = tv::FindGameObjectsWithTag("EnemyTag");
-    for (size_t i = 0; i < bots.size() && i < enemies.size(); ++i) EXPECT_EQ(enemies[i]->transform()->position(), bots[i]);
+    for (size_t i = 0; i < bots.size() && i < enemies.size(); ++i)
+        EXPECT_EQ(enemies[i]->transform()->position(), bots[i]);
     auto still = dev.world().FindObjectsOfType<BulletEnemy>();
     ASSERT_EQ(still.size(), bullets.size());
     for (size_t i = 0; i < still.size(); ++i) EXPECT_EQ(still[i]->transform()->position(), bullets[i]);

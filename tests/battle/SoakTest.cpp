@@ -5,9 +5,9 @@
 
 #include "battle/BotMover.h"
 #include "battle/PlayerWeapons.h"
-#include "platform/input/Input.h"
 #include "battle/enemyLogic.h"
 #include "frontend/UIMenuDirector.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 
 namespace battletest {
@@ -65,9 +65,11 @@ TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory)
     size_t early = 0;
     float stillest = 0;
     for (int second = 1; second <= 600; ++second) {
-        if (!player().gameObject()->GetComponent<SoakPilot>()) player().gameObject()->AddComponent<SoakPilot>();
+        if (!player().gameObject()->GetComponent<SoakPilot>())
+            player().gameObject()->AddComponent<SoakPilot>();
         dev.RunSeconds(1);
-        for (BotMover* m : dev.world().FindObjectsOfType<BotMover>()) stillest = std::max(stillest, m->stillSeconds());
+        for (BotMover* m : dev.world().FindObjectsOfType<BotMover>())
+            stillest = std::max(stillest, m->stillSeconds());
         // Game over: the player presses restart and fights on in a fresh battle.
         if (game().PauseState && player().bDied) {
             deaths += player().deadNum;
@@ -84,8 +86,8 @@ TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory)
     EXPECT_GT(kills, 0);
     EXPECT_GT(deaths, 0);
     EXPECT_LT(stillest, 2.0f);
-    std::printf("soak: %d kills, %d deaths, %d rounds over, bots still at most %.2f s\n", kills, deaths, rounds,
-                stillest);
+    std::printf("soak: %d kills, %d deaths, %d rounds over, bots still at most %.2f s\n", kills, deaths,
+                rounds, stillest);
     EXPECT_TRUE(errors.empty()) << errors.front();
     // Bots and bullets come and go; what is alive at the end may differ a little from the start.
     EXPECT_LT(late, early + early / 4 + (1u << 20));

@@ -1,8 +1,8 @@
 #include "tests/battle/Fixture.h"
 
 #include "battle/BattleUtil.h"
-#include "battle/PropLogic.h"
 #include "battle/PlayerWeapons.h"
+#include "battle/PropLogic.h"
 #include "battle/Sliderotate.h"
 #include "battle/WeaponHud.h"
 #include "platform/core/Camera.h"
@@ -101,7 +101,8 @@ TEST_F(SoldierTest, HudShowsTheWeaponAndItsAmmunitionAndSwitching) {
     hud.receiveBullets("0 | 60");
     EXPECT_TRUE(hud.noClips);
     hud.receiveGunName("Unknown");
-    EXPECT_EQ(tv::Find("SwitchButtonBackground")->GetComponent<tv::UISprite>()->spriteName(), "BallisticKnife");
+    EXPECT_EQ(tv::Find("SwitchButtonBackground")->GetComponent<tv::UISprite>()->spriteName(),
+              "BallisticKnife");
 }
 
 TEST_F(SoldierTest, EmptyClipReloadsFromReserveAndAPickUpRefills) {
