@@ -29,6 +29,8 @@ public:
 private:
     bool Repath(tv::Vector3 goal);
     tv::Vector3 PickSideStep(tv::Vector3 around);
+    // A clear line from the bot's chest to the point: no wall in between.
+    bool Sees(tv::Vector3 from, tv::Vector3 to) const;
     tv::Ref<enemyLogic> bot_;
     std::vector<tv::Vector3> path_;
     size_t next_ = 0;
@@ -38,4 +40,6 @@ private:
     tv::Vector3 progressFrom_;
     tv::Vector3 lastGoal_;
     bool sideStepping_ = false;
+    bool sees_ = false;
+    float sinceSight_ = 1e9f;
 };

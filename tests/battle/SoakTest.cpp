@@ -64,12 +64,20 @@ TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory)
     int deaths = 0, rounds = 0;
     size_t early = 0;
     float stillest = 0;
+    int insideWalls = 0;
     for (int second = 1; second <= 600; ++second) {
         if (!player().gameObject()->GetComponent<SoakPilot>())
             player().gameObject()->AddComponent<SoakPilot>();
         dev.RunSeconds(1);
-        for (BotMover* m : dev.world().FindObjectsOfType<BotMover>())
+        for (BotMover* m : dev.world().FindObjectsOfType<BotMover>()) {
             stillest = std::max(stillest, m->stillSeconds());
+            // No bot ever stands inside a wall, a house or a crate.
+            tv::Vector3 waist = m->transform()->position() + tv::Vector3{0, 0.5f, 0};
+            for (const char* tag : {"City", "City2"})
+                for (tv::GameObject* wall : tv::FindGameObjectsWithTag(tag))
+                    if (auto* c = wall->GetComponent<tv::BoxCollider>(); c && c->bounds().Contains(waist))
+                        ++insideWalls;
+        }
         // Game over: the player presses restart and fights on in a fresh battle.
         if (game().PauseState && player().bDied) {
             deaths += player().deadNum;
@@ -86,6 +94,7 @@ TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory)
     EXPECT_GT(kills, 0);
     EXPECT_GT(deaths, 0);
     EXPECT_LT(stillest, 2.0f);
+    EXPECT_EQ(insideWalls, 0);
     std::printf("soak: %d kills, %d deaths, %d rounds over, bots still at most %.2f s\n", kills, deaths,
                 rounds, stillest);
     EXPECT_TRUE(errors.empty()) << errors.front();
