@@ -39,6 +39,9 @@
 #ifdef TOLVAR_HAS_ADS
 #include "ads/Register.h"
 #endif
+#ifdef TOLVAR_HAS_BATTLE
+#include "battle/Register.h"
+#endif
 
 namespace tolvar {
 
@@ -76,6 +79,9 @@ void RegisterEverything() {
 #endif
 #ifdef TOLVAR_HAS_ADS
     RegisterAdsComponents();
+#endif
+#ifdef TOLVAR_HAS_BATTLE
+    RegisterBattleComponents();
 #endif
 }
 
