@@ -63,14 +63,15 @@ int main(int argc, char** argv) {
     if (!assets.empty()) opts.assetsDir = assets;
     opts.seed = seed;
     opts.fps = fps;
-    tv::Device device(opts);
-    tolvar::SetUpDevice(device);
-    // Warnings and errors always reach standard error; the rest only when asked.
-    device.log().SetSink([&](tv::LogLevel l, std::string_view t) {
+    // Warnings and errors always reach standard error, from the first (the stored settings opening)
+    // on; the rest only when asked.
+    opts.logSink = [logger, verbose](tv::LogLevel l, std::string_view t) {
         if (l == tv::LogLevel::Error) logger->error("{}", t);
         else if (l == tv::LogLevel::Warning) logger->warn("{}", t);
         else if (verbose) logger->info("{}", t);
-    });
+    };
+    tv::Device device(opts);
+    tolvar::SetUpDevice(device);
 
 #ifdef TOLVAR_WINDOWED
     if (!headless) return tolvar::RunWindowed(device, {scene, frames, screenshot});

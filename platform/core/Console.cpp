@@ -331,11 +331,11 @@ Result<void> Builtin(Console& c, const std::vector<std::string>& a, bool& handle
             return r;
         Prefs& p = d.prefs();
         const std::string& sub = a[1];
-        if (sub == "clear") return p.DeleteAll(), Result<void>{};
+        if (sub == "clear") return p.DeleteAll();
         if (sub == "flush") return p.Flush(), Result<void>{};
         if (auto r = NeedArgs(a, 3, "prefs SUBCOMMAND KEY [VALUE]"); !r) return r;
         const std::string& key = a[2];
-        if (sub == "delete") return p.DeleteKey(key), Result<void>{};
+        if (sub == "delete") return p.DeleteKey(key);
         if (sub == "has") return c.Print(p.HasKey(key) ? "true" : "false"), Result<void>{};
         if (auto r = NeedArgs(a, 4, "prefs SUBCOMMAND KEY VALUE"); !r) return r;
         std::string value = c.Rest(3);
@@ -343,18 +343,18 @@ Result<void> Builtin(Console& c, const std::vector<std::string>& a, bool& handle
             auto v = ParseInt32(value);
             if (!v) return Fail("prefs " + sub + ": not an integer: '" + value + "'");
             if (sub == "get-int") c.Print(std::to_string(p.GetInt(key, *v)));
-            else p.SetInt(key, *v);
+            else return p.SetInt(key, *v);
             return {};
         }
         if (sub == "get-float" || sub == "set-float") {
             auto v = ParseFloat(value);
             if (!v) return Fail("prefs " + sub + ": not a number: '" + value + "'");
             if (sub == "get-float") c.Print(FormatFloat(p.GetFloat(key, *v)));
-            else p.SetFloat(key, *v);
+            else return p.SetFloat(key, *v);
             return {};
         }
         if (sub == "get-string") return c.Print(p.GetString(key, value)), Result<void>{};
-        if (sub == "set-string") return p.SetString(key, value), Result<void>{};
+        if (sub == "set-string") return p.SetString(key, value);
         return Fail("unknown prefs command '" + sub + "'");
     }
     if (cmd == "log") {
