@@ -156,7 +156,12 @@ Result<void> SetBuiltin(GameObject* go, const FieldPath& p, const json& v, LoadC
         if (p.field == "active" && v.is_boolean()) return go->SetActive(v.get<bool>()), Result<void>{};
         if (p.field == "name" && v.is_string()) return go->SetName(v.get<std::string>()), Result<void>{};
         if (p.field == "tag" && v.is_string()) return go->SetTag(v.get<std::string>()), Result<void>{};
-        if (p.field == "layer" && v.is_number_integer()) return go->SetLayer(v.get<int>()), Result<void>{};
+        if (p.field == "layer" && v.is_number_integer()) {
+            int32_t layer = 0;
+            if (auto r = FieldTraits<int32_t>::FromJson(layer, v, ctx); !r || layer < 0 || layer > 31)
+                return Fail(p.object + ":GameObject.layer: " + v.dump() + " is out of range 0 to 31");
+            return go->SetLayer(layer), Result<void>{};
+        }
     }
     return Fail("cannot set '" + p.field + "' on " + p.component + " of '" + p.object + "'");
 }
