@@ -104,7 +104,7 @@ TEST_F(CoreTest, ConsoleDrivesTheDeviceAndNamesWhatItCannotFind) {
                {"get Door1:Camera.fieldOfView", "object 'Door1' has no component 'Camera'"},
                {"get \"Main Camera:Camera.zoom\"", "has no field 'zoom'"},
                {"expect \"Main Camera:Camera.fieldOfView\" 10", "but it is 72.5"},
-               {"prefs get-int K notanumber", "not an integer"},
+               {"prefs get-int K notanumber", "expected an integer"},
                {"expect-log never said", "no log line 'never said'"},
                {"frobnicate", "unknown command 'frobnicate'"}};
     for (const auto& b : bad) {
