@@ -458,7 +458,7 @@ Prefs::Prefs(const std::filesystem::path& file, Log* log) : impl_(std::make_uniq
         if (result.outcome == OpenOutcome::ReadOnly) {
             std::string why = result.reason;
             result = impl_->Open(PathText(file), Impl::Mode::ReadOnly);
-            // A folder that can't take the shared-memory file: nobody can be writing it either.
+            // A folder we may not write cannot take the shared-memory file: read the file as it stands.
             if (result.outcome == OpenOutcome::ReadOnly) result = impl_->Open(PathText(file), Impl::Mode::Immutable);
             if (result.outcome == OpenOutcome::Ok) {
                 readOnly_ = impl_->readOnly = true;
@@ -623,7 +623,7 @@ Result<void> Prefs::DeleteAll() {
 }
 
 void Prefs::Flush() {
-    if (!impl_->db || inMemory_) return;
+    if (!impl_->db || inMemory_ || readOnly_) return;  // nothing of ours to fold into the file
     int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) impl_->Fail(Failure::Flush, "");
 }
