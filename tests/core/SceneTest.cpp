@@ -45,7 +45,9 @@ TEST_F(CoreTest, LoadErrorNamesFileObjectAndFieldAndKeepsTheRunningScene) {
     // Deeper than any scene needs: refused before the builder's recursion can exhaust the stack.
     nlohmann::json deep = {{"name", "Leaf"}};
     for (int i = 0; i < 20000; ++i) deep = {{"name", "N"}, {"children", nlohmann::json::array({std::move(deep)})}};
-    auto r = dev.scenes().LoadSceneFromJson("Deep", {{"objects", nlohmann::json::array({deep})}}, "deep.json");
+    nlohmann::json deepScene = {{"objects", nlohmann::json::array()}};
+    deepScene["objects"].push_back(std::move(deep));  // a copy would recurse as deep as the tree
+    auto r = dev.scenes().LoadSceneFromJson("Deep", deepScene, "deep.json");
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("objects nested deeper than 256 levels"), std::string::npos) << r.error().substr(0, 200);
     EXPECT_EQ(dev.scenes().Instantiate(dev.scenes().LoadTemplate("Loop").value()), nullptr);
