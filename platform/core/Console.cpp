@@ -489,8 +489,18 @@ Result<void> Help(Console& c, const Args& a) {
     std::lock_guard lock(reg.mutex);
     for (const auto& [name, cmd] : reg.table) {
         if (only && name != *only) continue;
-        c.Print(cmd.help.empty() ? name : cmd.help);
         any = true;
+        if (cmd.help.empty()) {
+            c.Print(name);
+            continue;
+        }
+        // "net connect A | create B" lists one verb a line.
+        std::string_view rest = cmd.help;
+        for (size_t bar; !rest.empty(); rest = bar == std::string_view::npos ? "" : rest.substr(bar + 3)) {
+            bar = rest.find(" | ");
+            std::string part(rest.substr(0, bar));
+            c.Print(part.starts_with(name + " ") || part == name ? part : name + " " + part);
+        }
     }
     if (!any) return Fail("help: no command '" + *only + "'");
     return {};

@@ -128,6 +128,9 @@ TEST_F(CommandLine, HelpListsEveryCommandWithItsArguments) {
         EXPECT_NE(all.out.find(usage), std::string::npos) << usage << "\n" << all.out;
     Ran one = Run({"--headless", "--scene", "0", "--script", "-"}, "help step\n");
     EXPECT_EQ(one.out, "step [FRAMES]  - advances the device by FRAMES frames (1)\n");
+    Ran net = Run({"--headless", "--scene", "0", "--script", "-"}, "help net\n");
+    EXPECT_NE(net.out.find("\nnet create NAME MAXPLAYERS(1-20) [key=value...]\nnet join NAME\n"), std::string::npos)
+        << net.out;
 }
 
 TEST_F(CommandLine, SceneByBuildIndexAndName) {
