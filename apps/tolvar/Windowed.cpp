@@ -1,5 +1,6 @@
 #include "apps/tolvar/Windowed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
