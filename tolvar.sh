@@ -65,19 +65,39 @@ case "$cmd" in
         done
         ;;
     fuzz)
-        # ./tolvar.sh fuzz [SECONDS] : runs every fuzz target for SECONDS (default 30).
+        # ./tolvar.sh fuzz [SECONDS] : runs every fuzz target for SECONDS (default 30) from the seeds
+        # next to its source; fails when a target finds a crash.
         setup; build fuzz fuzz_all
         secs="${1:-30}"
+        failed=()
         for f in build/fuzz/bin/fuzz_*; do
             [[ -x "$f" ]] || continue
             name="$(basename "$f")"
             corpus="build/fuzz/corpus/$name"
             mkdir -p "$corpus"
             seeds=()
-            [[ -d "fuzz/seeds/${name#fuzz_}" ]] && seeds=("fuzz/seeds/${name#fuzz_}")
-            log "fuzzing $name for ${secs}s"
-            "$f" -max_total_time="$secs" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
+            for list in fuzz/*/CMakeLists.txt; do
+                if grep -Eq "add_executable\($name[ )]" "$list" && [[ -d "$(dirname "$list")/seeds" ]]; then
+                    seeds+=("$(dirname "$list")/seeds")
+                fi
+            done
+            log "fuzzing $name for ${secs}s from ${seeds[*]:-no seeds}"
+            out="build/fuzz/$name.log"
+            status=0
+            "$f" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
+                "$corpus" "${seeds[@]}" >"$out" 2>&1 || status=$?
+            runs="$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$out" | grep -Eo '[0-9]+$' || true)"
+            result="$(grep -E '^(Done [0-9]+ runs|==[0-9]+==ERROR|SUMMARY: )' "$out" | tail -n 1 || true)"
+            log "$name: ${runs:-0} runs; ${result:-no result line, see $out}"
+            if ((status != 0)); then
+                failed+=("$name")
+                log "$name found a crash (status $status): $out, input saved as build/fuzz/$name-crash-*"
+            fi
         done
+        if ((${#failed[@]} > 0)); then
+            log "fuzzing failed: ${failed[*]}"
+            exit 1
+        fi
         ;;
     relay)
         setup; build

@@ -29,7 +29,8 @@ function(tolvar_test name label)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tolvar_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+    # Port 0: each test process keeps its embedded relay to itself, apart from the games on the machine.
+    gtest_discover_tests(${name} PROPERTIES LABELS ${label} ENVIRONMENT TOLVAR_EMBEDDED_PORT=0 DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt, unless it is skipped.

@@ -289,11 +289,13 @@ int GrowthManger::GetCoins() const {
 }
 
 void GrowthManger::AddCoins(int coinsAdd) {
+    if (coinsAdd < 0) return UserDataController::AddCoins(coinsAdd);  // refused there, without a prompt
     GenGrowthPromptEvent(int(GrowthPrometType::CoinsAdd), coinsAdd, "");
     AddCoinsWithSound(coinsAdd);
 }
 
 void GrowthManger::AddCoinsWithSound(int coinsAdd) {
+    if (coinsAdd < 0) return UserDataController::AddCoins(coinsAdd);
     PlayCoinSound(coinsIn);
     mRewardCalcer.AddCoins(coinsAdd);
 }

@@ -121,6 +121,11 @@ void UserDataController::SetCoins(int coins) {
     Store().SetInt("GameCoins", coins);
 }
 void UserDataController::AddCoins(int coinsAdd) {
+    // Spending goes through SubCoins, which checks the balance; a negative gift would bypass it.
+    if (coinsAdd < 0) {
+        tv::LogWarning("profile: AddCoins(" + std::to_string(coinsAdd) + ") refused: spend with SubCoins");
+        return;
+    }
     SetCoins(coin_bounds::ClampedSum(GetCoins(), coinsAdd));
 }
 void UserDataController::SubCoins(int coinsSub) {
@@ -146,14 +151,17 @@ void UserDataController::SetCharacterLevel(int level) {
 bool UserDataController::UpgradeWeapon(const std::string& name, int upNum) {
     const WeaponKey* k = FindWeaponKey(name);
     if (!k) return false;
-    AddInt(k->key, k->defaultLevel, upNum);
+    // From the level as read, so a stray stored value cannot hand out steps for nothing.
+    Store().SetInt(k->key, Saturate(int64_t{GetWeaponStoredLevel(name)} + upNum));
     return true;
 }
 
 int UserDataController::GetWeaponStoredLevel(const std::string& name) {
     const WeaponKey* k = FindWeaponKey(name);
     if (!k) return -1;
-    return std::clamp(Store().GetInt(k->key, k->defaultLevel), 0, k->maxLevel);
+    // The four guns with upgrade steps are owned from the start: level 1 at least.
+    const int lowest = k->maxLevel > 1 ? 1 : 0;
+    return std::clamp(Store().GetInt(k->key, k->defaultLevel), lowest, k->maxLevel);
 }
 
 int UserDataController::GetWeaponMaxLevel(const std::string& name) {
@@ -593,7 +601,7 @@ const char* WeaponTypeKey(UserDataKit::Weapon_Type type) {
 
 int UserDataKit::GetWeaponLevel(Weapon_Type type) {
     const char* key = WeaponTypeKey(type);
-    return key ? std::clamp(Store().GetInt(key, 1), 0, 3) : 1;
+    return key ? std::clamp(Store().GetInt(key, 1), 1, 3) : 1;
 }
 
 void UserDataKit::SetWeaponLevel(Weapon_Type type, int iTemp) {

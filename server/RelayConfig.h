@@ -32,8 +32,11 @@ struct RelayConfig {
     RelayLimits limits;
 };
 
-// Reads a JSON config over `base`; keys that are absent keep their value.
+// Reads a JSON config over `base`; keys that are absent keep their value. Unknown keys and values
+// out of their range are refused, naming the key.
 tv::Result<RelayConfig> ParseRelayConfig(std::string_view json, RelayConfig base = {});
 tv::Result<RelayConfig> LoadRelayConfig(const std::string& path, RelayConfig base = {});
+// Every key of the file with what it does, its default and its range, one per line.
+std::string RelayConfigHelp();
 
 }  // namespace tv::relay

@@ -4,7 +4,9 @@
 #include <enet/time.h>
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -53,7 +55,7 @@ std::uint64_t NowMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-tv::Result<std::unique_ptr<RelayServer>> RelayServer::Start(const RelayConfig& config, LogFn log) {
+tv::Result<std::unique_ptr<RelayServer>> RelayServer::Start(const RelayConfig& config, LogFn log, int* systemError) {
     if (!InitEnet()) return tv::Fail("ENet failed to initialise");
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, config.address.c_str()) != 0)
@@ -61,8 +63,14 @@ tv::Result<std::unique_ptr<RelayServer>> RelayServer::Start(const RelayConfig& c
     address.port = config.port;
     std::unique_ptr<RelayServer> s(new RelayServer());
     s->config_ = config;
+    errno = 0;
     s->host_ = enet_host_create(&address, config.maxPeers, net::kChannelCount, 0, 0);
-    if (!s->host_) return tv::Fail(fmt::format("cannot listen on {}:{}", config.address, config.port));
+    if (!s->host_) {
+        int err = errno;
+        if (systemError) *systemError = err;
+        return tv::Fail(fmt::format("cannot listen on {}:{}: {}", config.address, config.port,
+                                    err ? std::strerror(err) : "ENet could not make its host"));
+    }
     s->host_->maximumPacketSize = config.limits.wire.maxMessage;
     // Room for a few milliseconds of a busy region's traffic while a tick is being handled; the
     // kernel caps these at its own maximum.

@@ -17,7 +17,9 @@ bool InitEnet();
 
 class RelayServer : private RelayOutput {
 public:
-    static tv::Result<std::unique_ptr<RelayServer>> Start(const RelayConfig& config, LogFn log);
+    // A failure carries the system's reason; `systemError` gets its errno (EADDRINUSE...).
+    static tv::Result<std::unique_ptr<RelayServer>> Start(const RelayConfig& config, LogFn log,
+                                                          int* systemError = nullptr);
     ~RelayServer() override;
 
     std::uint16_t Port() const { return port_; }

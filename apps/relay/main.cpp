@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 
 #include "server/RelayServer.h"
 
@@ -22,7 +23,18 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "UDP port, 0 for a free one (default 5055)")->check(CLI::Range(0, 65535));
     app.add_option("--region", region, "region code served (default us)");
     app.add_option("--config", configPath, "JSON config file; command-line values win");
-    CLI11_PARSE(app, argc, argv);
+    bool helpConfig = false;
+    app.add_flag("--help-config", helpConfig, "list the config file's keys with their defaults and ranges");
+    app.footer(tv::relay::RelayConfigHelp());
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;  // a bad command line is status 2, as for the game
+    }
+    if (helpConfig) {
+        std::fputs(tv::relay::RelayConfigHelp().c_str(), stdout);
+        return 0;
+    }
     spdlog::default_logger()->flush_on(
         spdlog::level::info);  // log lines are read live by operators and tests
 

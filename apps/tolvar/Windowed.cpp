@@ -1,5 +1,7 @@
 #include "apps/tolvar/Windowed.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "platform/core/Device.h"
@@ -21,6 +23,8 @@ int RunWindowed(tv::Device& device, const WindowedRun& run) {
     tv::ClientOptions opts;
     // A screenshot run is about what is drawn, not about real time: it runs as fast as it can.
     opts.paced = run.screenshot.empty();
+    opts.window.width = run.width;
+    opts.window.height = run.height;
     auto client = tv::WindowedClient::Open(device, opts);
     if (!client) {
         std::cerr << "tolvar: cannot open a window (" << client.error()
@@ -49,9 +53,19 @@ int RunWindowed(tv::Device& device, const WindowedRun& run) {
         std::cerr << "tolvar: " << r.error() << "\n";
         return 1;
     }
+    if (run.script) {
+        if (int status = run.script(); status != 0 || device.quitRequested()) {
+            device.Quit();
+            return status;
+        }
+    }
+    // Frames, then seconds of game time at the run's frame rate, as the headless runner does.
+    int64_t total = run.frames;
+    if (run.seconds >= 0)
+        total = std::max<int64_t>(total, 0) + static_cast<int64_t>(std::ceil(run.seconds * device.options().fps));
     int status = 0;
     if (!run.screenshot.empty()) {
-        int64_t frames = run.frames > 0 ? run.frames : 1;
+        int64_t frames = total > 0 ? total : 1;
         (*client)->Run(frames - 1);
         (*client)->CaptureNextFrame();
         (*client)->Frame();
@@ -60,7 +74,7 @@ int RunWindowed(tv::Device& device, const WindowedRun& run) {
             status = 1;
         }
     } else {
-        (*client)->Run(run.frames);
+        (*client)->Run(total);
     }
     device.Quit();
     return status;

@@ -3,6 +3,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "platform/core/Console.h"
 #include "platform/core/Device.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -24,12 +26,65 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::temp_directory_path() / "tolvar";
 }
 
+// Limits with readable bounds: a frame rate of 1e-300 or NaN seconds would hang or run nothing.
+CLI::Validator NumberIn(int64_t lo, int64_t hi, bool integer) {
+    std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            auto v = tv::ParseDouble(text);
+            bool whole = v && std::floor(*v) == *v && tv::ParseInt64(text).has_value();
+            if (!v || !std::isfinite(*v) || *v < static_cast<double>(lo) || *v > static_cast<double>(hi) ||
+                (integer && !whole))
+                return (integer ? "expected a whole number from " : "expected a number from ") + range + ", got '" +
+                       text + "'";
+            return {};
+        },
+        range);
+}
+
+struct Size {
+    int width = 1280, height = 720;
+};
+
+// "WxH", each side from 160 to 7680.
+CLI::Validator SizeText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            auto x = text.find('x');
+            auto w = x == std::string::npos ? std::nullopt : tv::ParseInt32(text.substr(0, x));
+            auto h = x == std::string::npos ? std::nullopt : tv::ParseInt32(text.substr(x + 1));
+            if (!w || !h || *w < 160 || *h < 160 || *w > 7680 || *h > 7680)
+                return "expected WIDTHxHEIGHT, each from 160 to 7680 (e.g. 960x540), got '" + text + "'";
+            return {};
+        },
+        "WxH");
+}
+
+// A build index names the scene at that place of the index, in the window as headless.
+std::string SceneName(tv::Device& device, const std::string& scene) {
+    auto n = tv::ParseInt32(scene);
+    const auto& names = device.scenes().sceneNames();
+    if (n && *n >= 0 && static_cast<size_t>(*n) < names.size()) return names[static_cast<size_t>(*n)];
+    return scene;
+}
+
+// Runs a console script from a file or standard input ("-"); the exit status (2: unreadable).
+int RunScript(tv::Console& console, const std::string& script) {
+    if (script == "-") return console.RunScript(std::cin, "stdin");
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "tolvar: cannot read script " << script << "\n";
+        return 2;
+    }
+    return console.RunScript(in, script);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Tolvar"};
     bool headless = false;
-    std::string scene, script, data, assets, screenshot;
+    std::string scene, script, data, assets, screenshot, size = "1280x720";
     int64_t frames = -1;
     double seconds = -1, fps = 60;
     uint64_t seed = 0;
@@ -37,12 +92,13 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--scene", scene, "Scene to load first (name or build index)");
     app.add_option("--script", script, "Console script to run ('-' for standard input)");
-    app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--fps", fps, "Fixed frame rate of the run")->check(CLI::PositiveNumber);
+    app.add_option("--frames", frames, "Frames to run")->check(NumberIn(0, 100'000'000, true));
+    app.add_option("--seconds", seconds, "Seconds of game time to run")->check(NumberIn(0, 1'000'000, false));
+    app.add_option("--fps", fps, "Fixed frame rate of the run")->check(NumberIn(1, 1000, false));
     app.add_option("--seed", seed, "Seed of the device's random generator");
-    app.add_option("--data", data, "Folder of the device's stored settings");
+    app.add_option("--data", data, "Folder of the device's stored settings (default $XDG_DATA_HOME/tolvar)");
     app.add_option("--assets", assets, "Assets folder");
+    app.add_option("--size", size, "Screen size of the window and the screenshot")->check(SizeText());
     app.add_flag("-v,--verbose", verbose, "Echo the log to standard error");
     app.add_option("--screenshot", screenshot, "Windowed: write a PNG of the last frame (with --frames N)");
     try {
@@ -63,17 +119,31 @@ int main(int argc, char** argv) {
     if (!assets.empty()) opts.assetsDir = assets;
     opts.seed = seed;
     opts.fps = fps;
-    tv::Device device(opts);
-    tolvar::SetUpDevice(device);
-    // Warnings and errors always reach standard error; the rest only when asked.
-    device.log().SetSink([&](tv::LogLevel l, std::string_view t) {
+    opts.screenWidth = std::atoi(size.c_str());
+    opts.screenHeight = std::atoi(size.c_str() + size.find('x') + 1);
+    // Warnings and errors always reach standard error, from the first (the stored settings opening)
+    // on; the rest only when asked.
+    opts.logSink = [logger, verbose](tv::LogLevel l, std::string_view t) {
         if (l == tv::LogLevel::Error) logger->error("{}", t);
         else if (l == tv::LogLevel::Warning) logger->warn("{}", t);
         else if (verbose) logger->info("{}", t);
-    });
+    };
+    tv::Device device(opts);
+    tolvar::SetUpDevice(device);
+    if (!scene.empty()) scene = SceneName(device, scene);
+    tv::Console console(device, std::cout, std::cerr);
 
 #ifdef TOLVAR_WINDOWED
-    if (!headless) return tolvar::RunWindowed(device, {scene, frames, screenshot});
+    if (!headless) {
+        tolvar::WindowedRun run{scene, frames, seconds, screenshot, {}, opts.screenWidth, opts.screenHeight};
+        if (!script.empty())
+            run.script = [&] {
+                int status = RunScript(console, script);
+                if (console.quitRequested()) device.RequestQuit();  // "quit": no window frames after it
+                return status;
+            };
+        return tolvar::RunWindowed(device, run);
+    }
 #else
     if (!headless) {
         // Built without the windowed client: every run is headless.
@@ -81,7 +151,6 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    tv::Console console(device, std::cout);
     if (scene.empty() && script.empty()) {
         const auto& names = device.scenes().sceneNames();
         if (names.empty()) {
@@ -93,25 +162,14 @@ int main(int argc, char** argv) {
         if (frames < 0 && seconds < 0) seconds = 5;
     }
     if (!scene.empty()) {
-        auto r = console.Execute("load \"" + scene + "\"");
+        auto r = device.scenes().LoadSceneNow(scene);
         if (!r) {
             std::cerr << "tolvar: " << r.error() << "\n";
             return 1;
         }
     }
     int status = 0;
-    if (!script.empty()) {
-        if (script == "-") {
-            status = console.RunScript(std::cin, "stdin");
-        } else {
-            std::ifstream in(script);
-            if (!in) {
-                std::cerr << "tolvar: cannot read script " << script << "\n";
-                return 2;
-            }
-            status = console.RunScript(in, script);
-        }
-    }
+    if (!script.empty()) status = RunScript(console, script);
     if (status == 0 && !console.quitRequested()) {
         if (frames >= 0) device.StepFrames(frames);
         if (seconds >= 0) device.RunSeconds(seconds);

@@ -20,20 +20,6 @@ namespace tv {
 
 namespace {
 
-struct Command {
-    Console::Handler handler;
-    std::string help;
-};
-
-struct Commands {
-    std::mutex mutex;
-    std::map<std::string, Command, std::less<>> table;
-};
-Commands& commands() {
-    static Commands c;
-    return c;
-}
-
 std::string JsonText(const json& j) {
     if (j.is_string()) return j.get<std::string>();
     if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
@@ -156,7 +142,12 @@ Result<void> SetBuiltin(GameObject* go, const FieldPath& p, const json& v, LoadC
         if (p.field == "active" && v.is_boolean()) return go->SetActive(v.get<bool>()), Result<void>{};
         if (p.field == "name" && v.is_string()) return go->SetName(v.get<std::string>()), Result<void>{};
         if (p.field == "tag" && v.is_string()) return go->SetTag(v.get<std::string>()), Result<void>{};
-        if (p.field == "layer" && v.is_number_integer()) return go->SetLayer(v.get<int>()), Result<void>{};
+        if (p.field == "layer" && v.is_number_integer()) {
+            int32_t layer = 0;
+            if (auto r = FieldTraits<int32_t>::FromJson(layer, v, ctx); !r || layer < 0 || layer > 31)
+                return Fail(p.object + ":GameObject.layer: " + v.dump() + " is out of range 0 to 31");
+            return go->SetLayer(layer), Result<void>{};
+        }
     }
     return Fail("cannot set '" + p.field + "' on " + p.component + " of '" + p.object + "'");
 }
@@ -217,164 +208,301 @@ void PrintTree(Console& c, GameObject* go, int depth) {
     for (Transform* ch : go->transform()->children()) PrintTree(c, ch->gameObject(), depth + 1);
 }
 
-Result<void> NeedArgs(const std::vector<std::string>& a, size_t n, const char* usage) {
-    if (a.size() < n) return Fail(std::string("usage: ") + usage);
+// Largest counts the console and the command line take: far past any test, short of a hang.
+constexpr int64_t kMaxFrames = 100'000'000;
+constexpr double kMaxSeconds = 1'000'000;
+
+Result<int64_t> FrameCount(const std::string& text, const char* what) {
+    auto v = ParseInt64(text);
+    if (!v || *v < 0 || *v > kMaxFrames)
+        return Fail(std::string(what) + ": expected a frame count from 0 to " + std::to_string(kMaxFrames) + ", got '" +
+                    text + "'");
+    return *v;
+}
+
+Result<double> SecondCount(const std::string& text, const char* what) {
+    auto v = ParseDouble(text);
+    if (!v || !std::isfinite(*v) || *v < 0 || *v > kMaxSeconds)
+        return Fail(std::string(what) + ": expected seconds from 0 to " + std::to_string(int64_t(kMaxSeconds)) + ", got '" +
+                    text + "'");
+    return *v;
+}
+
+using Args = std::vector<std::string>;
+
+Result<void> Load(Console& c, const Args& a) {
+    Device& d = c.device();
+    if (auto n = ParseInt32(a[1]); n && *n >= 0) {
+        const auto& names = d.scenes().sceneNames();
+        if (static_cast<size_t>(*n) >= names.size()) return Fail("no scene with index " + a[1]);
+        return d.scenes().LoadSceneNow(names[static_cast<size_t>(*n)]);
+    }
+    return d.scenes().LoadSceneNow(a[1]);
+}
+
+Result<void> Step(Console& c, const Args& a) {
+    int64_t n = 1;
+    if (a.size() > 1) {
+        auto v = FrameCount(a[1], "step");
+        if (!v) return Fail(v.error());
+        n = *v;
+    }
+    c.device().StepFrames(n);
     return {};
 }
 
-Result<void> Builtin(Console& c, const std::vector<std::string>& a, bool& handled) {
-    handled = true;
-    Device& d = c.device();
-    const std::string& cmd = a[0];
-    if (cmd == "load") {
-        if (auto r = NeedArgs(a, 2, "load SCENE"); !r) return r;
-        if (auto n = ParseInt32(a[1]); n && *n >= 0) {
-            const auto& names = d.scenes().sceneNames();
-            if (static_cast<size_t>(*n) >= names.size()) return Fail("no scene with index " + a[1]);
-            return d.scenes().LoadSceneNow(names[static_cast<size_t>(*n)]);
-        }
-        return d.scenes().LoadSceneNow(a[1]);
-    }
-    if (cmd == "step") {
-        int64_t n = 1;
-        if (a.size() > 1) {
-            auto v = ParseInt64(a[1]);
-            if (!v || *v < 0) return Fail("step: not a frame count: '" + a[1] + "'");
-            n = *v;
-        }
-        d.StepFrames(n);
+Result<void> Run(Console& c, const Args& a) {
+    auto s = SecondCount(a[1], "run");
+    if (!s) return Fail(s.error());
+    c.device().RunSeconds(*s);
+    return {};
+}
+
+Result<void> Get(Console& c, const Args& a) {
+    auto v = ReadField(c, a[1]);
+    if (!v) return Fail(v.error());
+    c.Print(JsonText(*v));
+    return {};
+}
+
+Result<void> Set(Console& c, const Args& a) {
+    auto t = Resolve(c, a[1]);
+    if (!t) return Fail(t.error());
+    std::string text = c.Rest(2);
+    LiveLoadContext ctx(c.device());
+    if (!t->component) return SetBuiltin(t->go, t->path, ValueFor(text, ""), ctx);
+    if (!t->field) {
+        auto b = ParseBool(text);
+        if (!b) return Fail("enabled takes true or false");
+        t->component->SetEnabled(*b);
         return {};
     }
-    if (cmd == "run") {
-        if (auto r = NeedArgs(a, 2, "run SECONDS"); !r) return r;
-        auto s = ParseDouble(a[1]);
-        if (!s || *s < 0) return Fail("run: not a number of seconds: '" + a[1] + "'");
-        d.RunSeconds(*s);
-        return {};
+    auto r = t->field->set(*t->component, ValueFor(text, t->field->typeName), ctx);
+    if (!r) return Fail(a[1] + ": " + r.error());
+    return {};
+}
+
+Result<void> Expect(Console& c, const Args& a) {
+    auto v = ReadField(c, a[1]);
+    if (!v) return Fail(v.error());
+    std::string want = c.Rest(2);
+    if (!ValueMatches(*v, want)) return Fail("expected " + a[1] + " to be " + want + ", but it is " + JsonText(*v));
+    return {};
+}
+
+Result<void> Call(Console& c, const Args& a) {
+    GameObject* go = c.FindObject(a[1]);
+    if (!go) return Fail("no object '" + a[1] + "'");
+    const MethodInfo* m = nullptr;
+    for (auto& comp : go->components())
+        if ((m = comp->Type().FindMethod(a[2]))) break;
+    if (!m) return Fail("no component of '" + a[1] + "' has a method '" + a[2] + "'");
+    Value arg;
+    if (a.size() > 3) {
+        if (m->arg == ArgKind::None) return Fail("method '" + a[2] + "' takes no argument");
+        auto v = ParseArg(c.Rest(3), m->arg);
+        if (!v) return Fail("method '" + a[2] + "' takes " + ArgKindName(m->arg) + ", not '" + c.Rest(3) + "'");
+        arg = *v;
+    } else if (m->arg != ArgKind::None) {
+        return Fail("method '" + a[2] + "' takes " + std::string(ArgKindName(m->arg)));
     }
-    if (cmd == "get") {
-        if (auto r = NeedArgs(a, 2, "get PATH:Component.field"); !r) return r;
-        auto v = ReadField(c, a[1]);
-        if (!v) return Fail(v.error());
-        c.Print(JsonText(*v));
-        return {};
+    if (go->activeInHierarchy()) {
+        go->SendMessage(a[2], arg);
+    } else {
+        for (auto& comp : go->components()) comp->CallMethod(a[2], arg);
     }
-    if (cmd == "set") {
-        if (auto r = NeedArgs(a, 3, "set PATH:Component.field VALUE"); !r) return r;
-        auto t = Resolve(c, a[1]);
-        if (!t) return Fail(t.error());
-        std::string text = c.Rest(2);
-        LiveLoadContext ctx(c.device());
-        if (!t->component) return SetBuiltin(t->go, t->path, ValueFor(text, ""), ctx);
-        if (!t->field) {
-            auto b = ParseBool(text);
-            if (!b) return Fail("enabled takes true or false");
-            t->component->SetEnabled(*b);
-            return {};
-        }
-        auto r = t->field->set(*t->component, ValueFor(text, t->field->typeName), ctx);
-        if (!r) return Fail(a[1] + ": " + r.error());
-        return {};
-    }
-    if (cmd == "expect") {
-        if (auto r = NeedArgs(a, 3, "expect PATH:Component.field VALUE"); !r) return r;
-        auto v = ReadField(c, a[1]);
-        if (!v) return Fail(v.error());
-        std::string want = c.Rest(2);
-        if (!ValueMatches(*v, want)) return Fail("expected " + a[1] + " to be " + want + ", but it is " + JsonText(*v));
-        return {};
-    }
-    if (cmd == "call") {
-        if (auto r = NeedArgs(a, 3, "call PATH Method [ARGUMENT]"); !r) return r;
+    return {};
+}
+
+Result<void> Find(Console& c, const Args& a) {
+    GameObject* go = c.FindObject(a[1]);
+    if (!go) return Fail("no object '" + a[1] + "'");
+    std::string path = go->name();
+    for (Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    c.Print(path);
+    return {};
+}
+
+Result<void> Tree(Console& c, const Args& a) {
+    if (a.size() > 1) {
         GameObject* go = c.FindObject(a[1]);
         if (!go) return Fail("no object '" + a[1] + "'");
-        const MethodInfo* m = nullptr;
-        for (auto& comp : go->components())
-            if ((m = comp->Type().FindMethod(a[2]))) break;
-        if (!m) return Fail("no component of '" + a[1] + "' has a method '" + a[2] + "'");
-        Value arg;
-        if (a.size() > 3) {
-            auto v = ParseArg(c.Rest(3), m->arg == ArgKind::None ? ArgKind::String : m->arg);
-            if (!v) return Fail("method '" + a[2] + "' takes " + ArgKindName(m->arg) + ", not '" + c.Rest(3) + "'");
-            arg = *v;
-        } else if (m->arg != ArgKind::None) {
-            return Fail("method '" + a[2] + "' takes " + std::string(ArgKindName(m->arg)));
-        }
-        if (go->activeInHierarchy()) {
-            go->SendMessage(a[2], arg);
-        } else {
-            for (auto& comp : go->components()) comp->CallMethod(a[2], arg);
-        }
-        return {};
+        PrintTree(c, go, 0);
+    } else {
+        for (GameObject* r : c.device().world().Roots()) PrintTree(c, r, 0);
     }
-    if (cmd == "find") {
-        if (auto r = NeedArgs(a, 2, "find PATH"); !r) return r;
-        GameObject* go = c.FindObject(a[1]);
-        if (!go) return Fail("no object '" + a[1] + "'");
-        std::string path = go->name();
-        for (Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-        c.Print(path);
-        return {};
+    return {};
+}
+
+// prefs get-* KEY DEFAULT and set-* KEY VALUE: args are {"prefs", sub, key, value}.
+Result<void> PrefsInt(Console& c, const Args& a) {
+    std::string value = c.Rest(3);
+    auto v = ParseInt32(value);
+    if (!v) return Fail("prefs " + a[1] + ": expected an integer from -2147483648 to 2147483647, got '" + value + "'");
+    if (a[1] == "set-int") return c.device().prefs().SetInt(a[2], *v);
+    c.Print(std::to_string(c.device().prefs().GetInt(a[2], *v)));
+    return {};
+}
+
+Result<void> PrefsFloat(Console& c, const Args& a) {
+    std::string value = c.Rest(3);
+    auto v = ParseFloat(value);
+    if (!v) return Fail("prefs " + a[1] + ": expected a number, got '" + value + "'");
+    if (a[1] == "set-float") return c.device().prefs().SetFloat(a[2], *v);
+    c.Print(FormatFloat(c.device().prefs().GetFloat(a[2], *v)));
+    return {};
+}
+
+Result<void> PrefsString(Console& c, const Args& a) {
+    if (a[1] == "set-string") return c.device().prefs().SetString(a[2], c.Rest(3));
+    c.Print(c.device().prefs().GetString(a[2], c.Rest(3)));
+    return {};
+}
+
+Result<void> LogLines(Console& c, const Args& a) {
+    size_t n = 20;
+    if (a.size() > 1) {
+        auto v = ParseInt32(a[1]);
+        if (!v || *v < 0) return Fail("log: expected a line count, got '" + a[1] + "'");
+        n = static_cast<size_t>(*v);
     }
-    if (cmd == "tree") {
-        if (a.size() > 1) {
-            GameObject* go = c.FindObject(a[1]);
-            if (!go) return Fail("no object '" + a[1] + "'");
-            PrintTree(c, go, 0);
-        } else {
-            for (GameObject* r : d.world().Roots()) PrintTree(c, r, 0);
+    for (auto& l : c.device().log().Last(n)) c.Print(std::string("[") + LogLevelName(l.level) + "] " + l.text);
+    return {};
+}
+
+Result<void> ExpectLog(Console& c, const Args&) {
+    std::string text = c.Rest(1);
+    if (!c.device().log().Contains(text)) return Fail("no log line '" + text + "'");
+    return {};
+}
+
+Result<void> Help(Console& c, const Args& a);
+
+// The built-in commands. The usage says how many words each takes: words in capitals are
+// arguments, "[X]" is optional, "X..." takes the rest of the line; the leading lower-case words
+// are the command's name. Help prints the same table.
+struct Builtin {
+    const char* usage;
+    const char* help;
+    Result<void> (*run)(Console&, const Args&);
+};
+
+constexpr Builtin kBuiltins[] = {
+    {"load SCENE", "loads a scene by name or build index, at once", Load},
+    {"step [FRAMES]", "advances the device by FRAMES frames (1)", Step},
+    {"run SECONDS", "advances the device by SECONDS of game time", Run},
+    {"get PATH:Component.field", "prints a field's value", Get},
+    {"set PATH:Component.field VALUE...", "writes a field; vectors as (1, 2, 3)", Set},
+    {"expect PATH:Component.field VALUE...", "fails unless the field reads VALUE", Expect},
+    {"call PATH Method [ARGUMENT...]", "calls a method by name on the object's components", Call},
+    {"find PATH", "prints where an object is", Find},
+    {"tree [PATH]", "prints the hierarchy with components", Tree},
+    {"prefs get-int KEY DEFAULT", "prints a stored integer", PrefsInt},
+    {"prefs get-float KEY DEFAULT", "prints a stored number", PrefsFloat},
+    {"prefs get-string KEY DEFAULT...", "prints a stored text", PrefsString},
+    {"prefs set-int KEY VALUE", "stores an integer", PrefsInt},
+    {"prefs set-float KEY VALUE", "stores a number", PrefsFloat},
+    {"prefs set-string KEY VALUE...", "stores a text", PrefsString},
+    {"prefs has KEY", "prints whether a setting is stored",
+     [](Console& c, const Args& a) { return c.Print(c.device().prefs().HasKey(a[2]) ? "true" : "false"), Result<void>{}; }},
+    {"prefs delete KEY", "deletes a stored setting", [](Console& c, const Args& a) { return c.device().prefs().DeleteKey(a[2]); }},
+    {"prefs clear", "deletes every stored setting", [](Console& c, const Args&) { return c.device().prefs().DeleteAll(); }},
+    {"prefs flush", "writes the settings' log into the main file",
+     [](Console& c, const Args&) { return c.device().prefs().Flush(), Result<void>{}; }},
+    {"log [N]", "prints the last N log lines (20)", LogLines},
+    {"expect-log TEXT...", "fails unless a log line equals TEXT", ExpectLog},
+    {"echo [TEXT...]", "prints TEXT", [](Console& c, const Args&) { return c.Print(c.Rest(1)), Result<void>{}; }},
+    {"help [COMMAND]", "lists the commands, or those named COMMAND", Help},
+    {"quit", "ends the script", nullptr},
+};
+
+struct Shape {
+    std::vector<std::string> name;
+    size_t required = 0, optional = 0;
+    bool rest = false;
+};
+
+Shape ShapeOf(std::string_view usage) {
+    Shape s;
+    for (const auto& w : Split(usage, ' ')) {
+        bool word = s.required + s.optional == 0 && !s.rest &&
+                    std::all_of(w.begin(), w.end(), [](char ch) { return (ch >= 'a' && ch <= 'z') || ch == '-'; });
+        if (word) s.name.emplace_back(w);
+        else if (w.ends_with("...") || w.ends_with("...]")) s.rest = true, ++(w.front() == '[' ? s.optional : s.required);
+        else if (w.front() == '[') ++s.optional;
+        else ++s.required;
+    }
+    return s;
+}
+
+// The built-in whose name the line starts with, longest name first.
+const Builtin* FindBuiltin(const Args& a, Shape* shape) {
+    const Builtin* best = nullptr;
+    for (const Builtin& b : kBuiltins) {
+        Shape s = ShapeOf(b.usage);
+        if (s.name.size() > a.size() || !std::equal(s.name.begin(), s.name.end(), a.begin())) continue;
+        if (!best || s.name.size() > shape->name.size()) best = &b, *shape = s;
+    }
+    return best;
+}
+
+std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+Result<void> CheckCount(const Shape& s, const Args& a, const char* usage) {
+    size_t given = a.size() - s.name.size();
+    if (given >= s.required && (s.rest || given <= s.required + s.optional)) return {};
+    std::string wanted = s.optional == 0 && !s.rest ? Plural(s.required, "argument")
+                         : s.rest                   ? "at least " + Plural(s.required, "argument")
+                         : s.required == 0          ? "at most " + Plural(s.optional, "argument")
+                                           : std::to_string(s.required) + " to " +
+                                                        Plural(s.required + s.optional, "argument");
+    return Fail("usage: " + std::string(usage) + " (expected " + wanted + ", got " + std::to_string(given) + ")");
+}
+
+}  // namespace
+
+struct Console::Registered {
+    Handler handler;
+    std::string help;
+};
+
+namespace {
+
+struct Commands {
+    std::mutex mutex;
+    std::map<std::string, Console::Registered, std::less<>> table;
+};
+Commands& commands() {
+    static Commands c;
+    return c;
+}
+
+Result<void> Help(Console& c, const Args& a) {
+    const std::string* only = a.size() > 1 ? &a[1] : nullptr;
+    bool any = false;
+    for (const Builtin& b : kBuiltins) {
+        if (only && ShapeOf(b.usage).name.front() != *only) continue;
+        c.Print(std::string(b.usage) + "  - " + b.help);
+        any = true;
+    }
+    auto& reg = commands();
+    std::lock_guard lock(reg.mutex);
+    for (const auto& [name, cmd] : reg.table) {
+        if (only && name != *only) continue;
+        any = true;
+        if (cmd.help.empty()) {
+            c.Print(name);
+            continue;
         }
-        return {};
-    }
-    if (cmd == "prefs") {
-        if (auto r = NeedArgs(a, 2, "prefs get-int|get-float|get-string|set-int|set-float|set-string|delete|clear"); !r)
-            return r;
-        Prefs& p = d.prefs();
-        const std::string& sub = a[1];
-        if (sub == "clear") return p.DeleteAll(), Result<void>{};
-        if (sub == "flush") return p.Flush(), Result<void>{};
-        if (auto r = NeedArgs(a, 3, "prefs SUBCOMMAND KEY [VALUE]"); !r) return r;
-        const std::string& key = a[2];
-        if (sub == "delete") return p.DeleteKey(key), Result<void>{};
-        if (sub == "has") return c.Print(p.HasKey(key) ? "true" : "false"), Result<void>{};
-        if (auto r = NeedArgs(a, 4, "prefs SUBCOMMAND KEY VALUE"); !r) return r;
-        std::string value = c.Rest(3);
-        if (sub == "get-int" || sub == "set-int") {
-            auto v = ParseInt32(value);
-            if (!v) return Fail("prefs " + sub + ": not an integer: '" + value + "'");
-            if (sub == "get-int") c.Print(std::to_string(p.GetInt(key, *v)));
-            else p.SetInt(key, *v);
-            return {};
+        // "net connect A | create B" lists one verb a line.
+        std::string_view rest = cmd.help;
+        for (size_t bar; !rest.empty(); rest = bar == std::string_view::npos ? "" : rest.substr(bar + 3)) {
+            bar = rest.find(" | ");
+            std::string part(rest.substr(0, bar));
+            c.Print(part.starts_with(name + " ") || part == name ? part : name + " " + part);
         }
-        if (sub == "get-float" || sub == "set-float") {
-            auto v = ParseFloat(value);
-            if (!v) return Fail("prefs " + sub + ": not a number: '" + value + "'");
-            if (sub == "get-float") c.Print(FormatFloat(p.GetFloat(key, *v)));
-            else p.SetFloat(key, *v);
-            return {};
-        }
-        if (sub == "get-string") return c.Print(p.GetString(key, value)), Result<void>{};
-        if (sub == "set-string") return p.SetString(key, value), Result<void>{};
-        return Fail("unknown prefs command '" + sub + "'");
     }
-    if (cmd == "log") {
-        size_t n = 20;
-        if (a.size() > 1) {
-            auto v = ParseInt32(a[1]);
-            if (!v || *v < 0) return Fail("log: not a line count: '" + a[1] + "'");
-            n = static_cast<size_t>(*v);
-        }
-        for (auto& l : d.log().Last(n)) c.Print(std::string("[") + LogLevelName(l.level) + "] " + l.text);
-        return {};
-    }
-    if (cmd == "expect-log") {
-        if (auto r = NeedArgs(a, 2, "expect-log TEXT"); !r) return r;
-        std::string text = c.Rest(1);
-        if (!d.log().Contains(text)) return Fail("no log line '" + text + "'");
-        return {};
-    }
-    if (cmd == "echo") return c.Print(c.Rest(1)), Result<void>{};
-    handled = false;
+    if (!any) return Fail("help: no command '" + *only + "'");
     return {};
 }
 
@@ -388,10 +516,11 @@ std::string FieldText(const std::string& j) {
 void Console::RegisterCommand(const std::string& name, Handler handler, const std::string& help) {
     auto& c = commands();
     std::lock_guard lock(c.mutex);
-    c.table[name] = Command{std::move(handler), help};
+    c.table[name] = Registered{std::move(handler), help};
 }
 
-Console::Console(Device& device, std::ostream& out) : device_(device), out_(out) {}
+Console::Console(Device& device, std::ostream& out) : Console(device, out, out) {}
+Console::Console(Device& device, std::ostream& out, std::ostream& err) : device_(device), out_(out), err_(err) {}
 
 void Console::Print(std::string_view line) { out_ << line << '\n' << std::flush; }
 
@@ -444,12 +573,21 @@ Result<void> Console::Execute(std::string_view line) {
     auto args = Tokenize(line_, &starts_);
     if (args.empty()) return {};
     if (args[0] == "quit" || args[0] == "exit") {
+        if (args.size() > 1) return Fail("usage: quit (expected 0 arguments, got " + std::to_string(args.size() - 1) + ")");
         quit_ = true;
         return {};
     }
-    bool handled = false;
-    auto r = Builtin(*this, args, handled);
-    if (handled) return r;
+    Shape shape;
+    if (const Builtin* b = FindBuiltin(args, &shape)) {
+        if (auto r = CheckCount(shape, args, b->usage); !r) return r;
+        return b->run(*this, args);
+    }
+    if (args[0] == "prefs") {
+        std::string usages;
+        for (const Builtin& b : kBuiltins)
+            if (ShapeOf(b.usage).name.front() == "prefs") usages += (usages.empty() ? "" : " | ") + std::string(b.usage);
+        return Fail("usage: " + usages);
+    }
     Handler h;
     {
         auto& c = commands();
@@ -457,7 +595,7 @@ Result<void> Console::Execute(std::string_view line) {
         auto it = c.table.find(args[0]);
         if (it != c.table.end()) h = it->second.handler;
     }
-    if (!h) return Fail("unknown command '" + args[0] + "'");
+    if (!h) return Fail("unknown command '" + args[0] + "'; 'help' lists the commands");
     return h(*this, args);
 }
 
@@ -468,7 +606,7 @@ int Console::RunScript(std::istream& in, const std::string& origin) {
         ++lineNo;
         auto r = Execute(line);
         if (!r) {
-            out_ << origin << ":" << lineNo << ": " << r.error() << '\n' << std::flush;
+            err_ << origin << ":" << lineNo << ": " << r.error() << '\n' << std::flush;
             return 1;
         }
     }

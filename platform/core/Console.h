@@ -21,7 +21,9 @@ public:
     // Subsystems add their commands at start-up ("tap", "touch", "net" ...). args[0] is the name.
     static void RegisterCommand(const std::string& name, Handler handler, const std::string& help = {});
 
+    // Errors of scripts go to `err` (the apps pass standard error); without it, to `out`.
     Console(Device& device, std::ostream& out);
+    Console(Device& device, std::ostream& out, std::ostream& err);
 
     Device& device() { return device_; }
     void Print(std::string_view line);
@@ -38,10 +40,12 @@ public:
     GameObject* FindObject(std::string_view path) const;
 
     static std::vector<std::string> Tokenize(std::string_view line, std::vector<size_t>* starts = nullptr);
+    struct Registered;
 
 private:
     Device& device_;
     std::ostream& out_;
+    std::ostream& err_;
     std::string line_;
     std::vector<size_t> starts_;
     bool quit_ = false;

@@ -21,6 +21,7 @@ thread_local Device* tCurrent = nullptr;
 Device::Device(DeviceOptions options) : options_(std::move(options)), random_(options_.seed) {
     Bind();
     log_.SetEcho(options_.echoLog);
+    if (options_.logSink) log_.SetSink(options_.logSink);
     time_.SetFrameRate(options_.fps);
     SetScreenSize(options_.screenWidth, options_.screenHeight);
     // No data folder: the settings live in memory only (tests, throw-away runs).

@@ -47,6 +47,8 @@ struct DeviceOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     bool echoLog = false;
+    // Set before anything opens, so what the stored settings say at start-up reaches it too.
+    Log::Sink logSink;
 };
 
 class Device {

@@ -5,9 +5,11 @@
 #include <charconv>
 #include <limits>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +59,20 @@ struct EnumNames {
 };
 
 // Round-trips a float through its shortest text so that 0.1f reads back as 0.1, not 0.100000001.
+namespace detail {
+// A number too large for its field would be stored as infinity, then written back as 0.
+template <class F>
+Result<void> CheckFloat(double d) {
+    if (!std::isfinite(d)) return Fail("expected a finite number");
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) {
+        char lim[32];
+        std::snprintf(lim, sizeof lim, "%g", static_cast<double>(std::numeric_limits<F>::max()));
+        return Fail(json(d).dump() + " is out of range -" + lim + " to " + lim);
+    }
+    return {};
+}
+}  // namespace detail
+
 inline json FloatJson(float v) {
     if (!std::isfinite(v)) return 0.0;
     char buf[32];
@@ -82,25 +98,15 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static constexpr const char* kName = "int";
     static json ToJson(I v) { return v; }
     static Result<void> FromJson(I& v, const json& j, LoadContext&) {
-        if (j.is_number_integer()) {
-            if constexpr (std::is_signed_v<I>) {
-                auto x = j.get<int64_t>();
-                if (x < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-                    x > static_cast<int64_t>(std::numeric_limits<I>::max()))
-                    return Fail("integer out of range");
-                v = static_cast<I>(x);
-            } else {
-                if (j.is_number_unsigned() || j.get<int64_t>() >= 0) {
-                    auto x = j.get<uint64_t>();
-                    if (x > static_cast<uint64_t>(std::numeric_limits<I>::max())) return Fail("integer out of range");
-                    v = static_cast<I>(x);
-                } else {
-                    return Fail("integer out of range");
-                }
-            }
-            return {};
-        }
-        return Fail("expected an integer");
+        if (!j.is_number_integer()) return Fail("expected an integer");
+        constexpr auto lo = std::numeric_limits<I>::min();
+        constexpr auto hi = std::numeric_limits<I>::max();
+        bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                           : std::cmp_greater_equal(j.get<int64_t>(), lo) &&
+                                                 std::cmp_less_equal(j.get<int64_t>(), hi);
+        if (!fits) return Fail(j.dump() + " is out of range " + std::to_string(lo) + " to " + std::to_string(hi));
+        v = j.is_number_unsigned() ? static_cast<I>(j.get<uint64_t>()) : static_cast<I>(j.get<int64_t>());
+        return {};
     }
 };
 
@@ -114,7 +120,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static Result<void> FromJson(F& v, const json& j, LoadContext&) {
         if (!j.is_number()) return Fail("expected a number");
         double d = j.get<double>();
-        if (!std::isfinite(d)) return Fail("expected a finite number");
+        if (auto r = detail::CheckFloat<F>(d); !r) return r;
         v = static_cast<F>(d);
         return {};
     }
@@ -138,7 +144,7 @@ Result<void> Floats(const json& j, float (&out)[N]) {
     for (size_t i = 0; i < N; ++i) {
         if (!j[i].is_number()) return Fail("expected numbers");
         double d = j[i].get<double>();
-        if (!std::isfinite(d)) return Fail("expected finite numbers");
+        if (auto r = CheckFloat<float>(d); !r) return r;
         out[i] = static_cast<float>(d);
     }
     return {};

@@ -1,11 +1,13 @@
 #include "platform/core/Scene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Device.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Text.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -13,6 +15,11 @@
 namespace tv {
 
 namespace {
+
+// Deeper trees are refused: building them recurses once per level.
+constexpr int kMaxNesting = 256;
+
+std::string Join(const std::string& where, const std::string& name) { return where.empty() ? name : where + "/" + name; }
 
 std::string PathOf(const GameObject* go) {
     std::string p = go->name();
@@ -30,6 +37,13 @@ GameObject* FindByUid(World& w, uint64_t uid) {
         for (Transform* c : go->transform()->children()) stack.push_back(c->gameObject());
     }
     return nullptr;
+}
+
+// The name a template's clone is given: its root's, else the template's own.
+std::string TemplateObjectName(const Template& t) {
+    if (auto n = t.root.find("name"); t.root.is_object() && n != t.root.end() && n->is_string())
+        return n->get<std::string>();
+    return t.name;
 }
 
 json SerializeObject(const GameObject* go) {
@@ -94,23 +108,35 @@ public:
         json refJson;
         std::function<void(GameObject*)> assign;
         GameObject* scope;  // template root, or null for the scene's roots
+        std::string where;  // the object whose field holds the reference
     };
 
     void DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) override {
-        deferred_.push_back(Deferred{refJson, std::move(assign), scope_});
+        deferred_.push_back(Deferred{refJson, std::move(assign), scope_, here_});
     }
+
+    // The template being instantiated from code, so that it cannot include itself either.
+    void EnterTemplate(const std::string& name) { chain_.push_back(name); }
     Result<std::shared_ptr<const Template>> LoadTemplate(const std::string& name) override {
         return sm_.LoadTemplate(name);
     }
 
     // Builds one object (and its children) under `parent`, pending.
     Result<GameObject*> Build(const json& j, Transform* parent, const std::string& where) {
-        if (!j.is_object()) return Fail(where + ": expected an object");
+        if (!j.is_object()) return Fail((where.empty() ? "objects" : where) + ": expected an object");
         if (auto it = j.find("template"); it != j.end()) return BuildInstance(j, parent, where);
         auto nameIt = j.find("name");
-        if (nameIt == j.end() || !nameIt->is_string()) return Fail(where + ": object without a name");
+        if (nameIt == j.end() || !nameIt->is_string())
+            return Fail(where.empty() ? "an object without a name" : where + ": a child without a name");
         std::string name = nameIt->get<std::string>();
-        std::string here = where.empty() ? name : where + "/" + name;
+        std::string here = Join(where, name);
+        if (depth_ >= kMaxNesting)
+            return Fail(here + ": objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        struct Nest {
+            int& d;
+            explicit Nest(int& depth) : d(depth) { ++d; }
+            ~Nest() { --d; }
+        } nest(depth_);
         GameObject* go = sm_.device_.world().CreateObject(name, parent);
         sm_.device_.world().MarkPending(go, true);
         built_.push_back(go);
@@ -146,8 +172,9 @@ public:
                 if (!v.is_string()) return Fail(here + ": field 'tag': expected a text");
                 go->SetTag(v.get<std::string>());
             } else if (k == "layer") {
-                if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
-                    return Fail(here + ": field 'layer': expected an integer from 0 to 31");
+                if (!v.is_number_integer()) return Fail(here + ": field 'layer': expected an integer from 0 to 31");
+                if (v.is_number_unsigned() ? v.get<uint64_t>() > 31 : (v.get<int64_t>() < 0 || v.get<int64_t>() > 31))
+                    return Fail(here + ": field 'layer': " + v.dump() + " is out of range 0 to 31");
                 go->SetLayer(v.get<int>());
             } else if (k == "active") {
                 if (!v.is_boolean()) return Fail(here + ": field 'active': expected a bool");
@@ -176,6 +203,7 @@ public:
     }
 
     Result<void> AddComponent(GameObject* go, const json& cj, const std::string& here) {
+        here_ = here;
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
             return Fail(here + ": component without a type");
         std::string type = cj["type"].get<std::string>();
@@ -199,15 +227,26 @@ public:
     }
 
     Result<GameObject*> BuildInstance(const json& j, Transform* parent, const std::string& where) {
-        if (!j["template"].is_string()) return Fail(where + ": 'template' must be a name");
-        std::string tname = j["template"].get<std::string>();
+        const json& tj = j["template"];
+        // Until the template is built, the instance goes by its own name or its template's.
+        std::string named = tj.is_string() ? "<" + tj.get<std::string>() + ">" : "<instance>";
+        if (auto n = j.find("name"); n != j.end() && n->is_string()) named = n->get<std::string>();
+        if (!tj.is_string()) return Fail(Join(where, named) + ": 'template' must be a name");
+        std::string tname = tj.get<std::string>();
+        if (std::find(chain_.begin(), chain_.end(), tname) != chain_.end()) {
+            std::string cycle;
+            for (auto it = std::find(chain_.begin(), chain_.end(), tname); it != chain_.end(); ++it) cycle += *it + " -> ";
+            return Fail(Join(where, named) + ": template '" + tname + "' includes itself: " + cycle + tname);
+        }
         auto t = sm_.LoadTemplate(tname);
-        if (!t) return Fail(where + ": " + t.error());
+        if (!t) return Fail(Join(where, named) + ": " + t.error());
         GameObject* saveScope = scope_;
         // The template's own references resolve inside the instance.
         scope_ = nullptr;
         size_t mark = deferred_.size();
+        chain_.push_back(tname);
         auto r = Build((*t)->root, parent, where);
+        chain_.pop_back();
         scope_ = saveScope;
         if (!r) return r;
         GameObject* go = *r;
@@ -236,6 +275,7 @@ public:
 
     // "Child/Path:Component.field" (or "Component.field" on the instance root).
     Result<void> ApplyOverride(GameObject* root, const std::string& key, const json& v, const std::string& here) {
+        here_ = here;
         std::string objPath, rest = key;
         if (auto c = key.find(':'); c != std::string::npos) {
             objPath = key.substr(0, c);
@@ -303,9 +343,10 @@ public:
             } else if (auto p = d.refJson.find("ref"); p != d.refJson.end() && p->is_string()) {
                 target = ResolvePath(p->get<std::string>(), d.scope);
                 if (!target)
-                    return Fail(origin_ + ": reference to a missing object '" + p->get<std::string>() + "'");
+                    return Fail(origin_ + ": " + d.where + ": reference to a missing object '" +
+                                p->get<std::string>() + "'");
             } else {
-                return Fail(origin_ + ": a reference needs \"ref\": \"path\"");
+                return Fail(origin_ + ": " + d.where + ": a reference needs \"ref\": \"path\"");
             }
             d.assign(target);
         }
@@ -328,6 +369,9 @@ private:
     std::string origin_;
     std::vector<Deferred> deferred_;
     GameObject* scope_ = nullptr;
+    std::string here_;
+    std::vector<std::string> chain_;  // templates being built, outermost first
+    int depth_ = 0;
     bool cloning_ = false;
     std::map<uint64_t, GameObject*> uidMap_;
 };
@@ -368,8 +412,8 @@ Result<json> SceneManager::ReadJson(const std::filesystem::path& file) {
     if (!in) return Fail(file.string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) return Fail(file.string() + ": not valid JSON");
+    auto j = ParseJsonText(ss.str());
+    if (!j) return Fail(file.string() + ": " + j.error());
     return j;
 }
 
@@ -500,9 +544,10 @@ TemplateRef SceneManager::AddTemplate(const std::string& name, json root) {
 
 GameObject* SceneManager::Spawn(const json& root, const std::string& name, const std::string& origin,
                                 Transform* parent, const std::optional<Vector3>& pos,
-                                const std::optional<Quaternion>& rot, const std::map<uint64_t, uint64_t>*) {
+                                const std::optional<Quaternion>& rot, const std::string& templateName) {
     Builder b(*this, origin);
     b.SetCloning(true);
+    if (!templateName.empty()) b.EnterTemplate(templateName);
     auto r = b.Build(root, parent, "");
     if (!r) {
         if (!b.built_.empty() && b.built_[0]->lifeToken()->alive) device_.world().DiscardPending(b.built_[0]);
@@ -525,15 +570,15 @@ GameObject* SceneManager::Spawn(const json& root, const std::string& name, const
 
 GameObject* SceneManager::Instantiate(const TemplateRef& t, Transform* parent) {
     if (!t) return nullptr;
-    return Spawn(t->root, t->root.value("name", t->name), "template '" + t->name + "'", parent, std::nullopt,
-                 std::nullopt, nullptr);
+    return Spawn(t->root, TemplateObjectName(*t), "template '" + t->name + "'", parent, std::nullopt,
+                 std::nullopt, t->name);
 }
 
 GameObject* SceneManager::Instantiate(const TemplateRef& t, Vector3 position, const Quaternion& rotation,
                                       Transform* parent) {
     if (!t) return nullptr;
-    return Spawn(t->root, t->root.value("name", t->name), "template '" + t->name + "'", parent, position, rotation,
-                 nullptr);
+    return Spawn(t->root, TemplateObjectName(*t), "template '" + t->name + "'", parent, position, rotation,
+                 t->name);
 }
 
 GameObject* SceneManager::Instantiate(GameObject* original, Vector3 position, const Quaternion& rotation,
@@ -541,7 +586,7 @@ GameObject* SceneManager::Instantiate(GameObject* original, Vector3 position, co
     if (!original) return nullptr;
     json j = SerializeObject(original);
     std::string base = original->name();
-    return Spawn(j, base, "clone of '" + base + "'", parent, position, rotation, nullptr);
+    return Spawn(j, base, "clone of '" + base + "'", parent, position, rotation, {});
 }
 
 GameObject* SceneManager::Instantiate(GameObject* original) {
@@ -549,7 +594,7 @@ GameObject* SceneManager::Instantiate(GameObject* original) {
     json j = SerializeObject(original);
     std::string base = original->name();
     return Spawn(j, base, "clone of '" + base + "'", original->transform()->parent(), std::nullopt, std::nullopt,
-                 nullptr);
+                 {});
 }
 
 }  // namespace tv

@@ -89,7 +89,7 @@ private:
     Result<nlohmann::json> ReadJson(const std::filesystem::path& file);
     GameObject* Spawn(const nlohmann::json& root, const std::string& name, const std::string& origin,
                       Transform* parent, const std::optional<Vector3>& pos, const std::optional<Quaternion>& rot,
-                      const std::map<uint64_t, uint64_t>* uidRemap);
+                      const std::string& templateName);
 
     Device& device_;
     std::filesystem::path assetsDir_;

@@ -70,6 +70,7 @@ tv::Result<void> Client::Connect(const std::string& gameVersion) {
     auto transport = factory_(address.value(), options_);
     if (!transport) return tv::Fail(transport.error());
     transport_ = std::move(transport.value());
+    address_ = address.value();
     version_ = gameVersion;
     connectedRegion_ = region_;
     state_ = ConnectionState::Connecting;
@@ -179,8 +180,15 @@ void Client::Poll() {
             }
             case TransportEvent::Kind::Disconnected: {
                 std::uint32_t reason = ev.reason;
+                bool lost = IsConnected() && (reason == kReasonShutdown || reason == kReasonNone);
                 Reset();
                 Emit({ClientEvent::Kind::Disconnected, 0, reason, {}});
+                // The machine's relay lives in one of its games: when that game quits, a reconnect
+                // reaches the relay another game hosts by then, or hosts it here.
+                if (lost && !customFactory_ && address_ == "embedded" && state_ == ConnectionState::Disconnected) {
+                    LogWarning("net: the machine's relay went away (the game hosting it quit); reconnecting");
+                    if (auto r = Connect(version_); !r) LogError("net: cannot reconnect: " + r.error());
+                }
                 return;  // the rest belonged to the closed connection
             }
         }

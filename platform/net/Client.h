@@ -74,7 +74,10 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
+    void SetTransportFactory(TransportFactory factory) {
+        factory_ = std::move(factory);
+        customFactory_ = true;
+    }
     void SetRegions(RegionTable regions) { regions_ = std::move(regions); }
     const RegionTable& Regions() const { return regions_; }
     // Takes effect on the next connect.
@@ -133,6 +136,8 @@ private:
     RegionTable regions_;
     std::string region_ = "us";
     std::string connectedRegion_;
+    std::string address_;         // of the current or last connection
+    bool customFactory_ = false;  // tests' relays: no reconnecting on their behalf
     std::unique_ptr<Transport> transport_;
     ConnectionState state_ = ConnectionState::Disconnected;
     std::string version_;

@@ -29,6 +29,9 @@ tv::Result<void> Usage(const char* usage) {
     return tv::Fail(std::string("usage: net ") + usage);
 }
 
+// A room is made for 1 to 20 players; 0 would quietly mean the relay's own limit.
+constexpr int kMaxRoomPlayers = 20;
+
 }  // namespace
 
 tv::Result<Value> ParseArg(const std::string& w) {
@@ -103,10 +106,12 @@ tv::Result<void> RunNetCommand(Client& c, const std::vector<std::string>& a, con
         return c.Connect(a[2]);
     }
     if (verb == "create") {
-        std::uint16_t max = 0;
-        if (a.size() < 3 || !ParseInt(a[2], max)) return Usage("create NAME MAXPLAYERS key=value...");
+        std::int64_t max = 0;
+        if (a.size() < 3) return Usage("create NAME MAXPLAYERS [key=value...]");
+        if (!ParseInt(a[2], max) || max < 1 || max > kMaxRoomPlayers)
+            return tv::Fail(fmt::format("net create: MAXPLAYERS must be 1 to {}, not \"{}\"", kMaxRoomPlayers, a[2]));
         RoomOptions o;
-        o.maxPlayers = max;
+        o.maxPlayers = static_cast<std::uint16_t>(max);
         for (std::size_t i = 3; i < a.size(); ++i) {
             auto eq = a[i].find('=');
             if (eq == std::string::npos || eq == 0)
@@ -121,19 +126,23 @@ tv::Result<void> RunNetCommand(Client& c, const std::vector<std::string>& a, con
         return c.JoinRoom(a[1]);
     }
     if (verb == "leave") {
+        if (a.size() != 1) return Usage("leave");
         if (!c.InRoom()) return tv::Fail("not in a room");
         c.LeaveRoom();
         return {};
     }
     if (verb == "disconnect") {
+        if (a.size() != 1) return Usage("disconnect");
         c.Disconnect();
         return {};
     }
     if (verb == "status") {
+        if (a.size() != 1) return Usage("status");
         print(StatusLine(c));
         return {};
     }
     if (verb == "rooms") {
+        if (a.size() != 1) return Usage("rooms");
         print(fmt::format("rooms={}", c.Rooms().size()));
         for (const auto& r : c.Rooms()) print(RoomLine(r));
         return {};
@@ -167,7 +176,7 @@ tv::Result<void> RunNetCommand(Client& c, const std::vector<std::string>& a, con
         }
         return c.Call(view, a[3], std::move(args), target, std::move(players));
     }
-    return tv::Fail("unknown net command \"" + verb + "\"");
+    return tv::Fail("unknown net command \"" + verb + "\"; 'help net' lists them");
 }
 
 }  // namespace tv::net

@@ -50,8 +50,8 @@ tv::Result<double> Seconds(const std::vector<std::string>& a, std::size_t index)
     if (a.size() <= index) return 5.0;
     char* end = nullptr;
     double seconds = std::strtod(a[index].c_str(), &end);
-    if (a[index].empty() || *end != '\0' || seconds < 0)
-        return tv::Fail("net wait: not a number of seconds: " + a[index]);
+    if (a[index].empty() || *end != '\0' || !(seconds >= 0 && seconds <= 3600))
+        return tv::Fail("net wait: expected seconds from 0 to 3600, got \"" + a[index] + "\"");
     return seconds;
 }
 
@@ -104,7 +104,7 @@ void RegisterConsoleCommands() {
                 return Wait(console.device(), client, rest);
             return RunNetCommand(client, rest, [&console](const std::string& line) { console.Print(line); });
         },
-        "net connect REGION VERSION | create NAME MAXPLAYERS key=value... | join NAME | leave | status | "
+        "net connect REGION VERSION | create NAME MAXPLAYERS(1-20) [key=value...] | join NAME | leave | status | "
         "rooms | "
         "nick NAME | call others|all|N,N VIEW METHOD ARG... | disconnect | wait STATE [SECONDS] | "
         "wait-room NAME [SECONDS] | wait-log TEXT...");

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
@@ -52,6 +54,7 @@ const char* FailureName(Failure f) {
 enum class OpenOutcome {
     Ok,
     Corrupt,      // the file itself is the problem: move it aside and start fresh
+    ReadOnly,     // the file is there but we may not write it (or its folder): read it as it is
     Unavailable,  // the file may be fine (busy, disk full, I/O error) or there is none: leave it alone
 };
 
@@ -60,19 +63,36 @@ struct OpenResult {
     std::string reason;
 };
 
+// Only SQLite's own verdict on the bytes condemns a file; permissions, locks and full disks don't.
 OpenOutcome ClassifyCode(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
-        case SQLITE_INTERRUPT:
-        case SQLITE_PROTOCOL:
-            return OpenOutcome::Unavailable;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return OpenOutcome::Corrupt;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return OpenOutcome::ReadOnly;
+        default:
+            return OpenOutcome::Unavailable;
     }
+}
+
+// "file:" URI of a path, for opening a database immutable when its folder can't take a -shm file.
+std::string FileUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 // Resets and unbinds a cached statement when a call is done with it.
@@ -122,6 +142,19 @@ struct Prefs::Impl {
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
     unsigned loggedFailures = 0;
+    bool readOnly = false;
+    // Set when a file was named but could not be used: the store is in memory, nothing is saved.
+    std::string lost;
+
+    // Values whose write failed, kept for this run so the game goes on with them.
+    struct Held {
+        int type = 0;  // 0: deleted
+        int64_t i = 0;
+        double f = 0;
+        std::string s;
+    };
+    std::unordered_map<std::string, Held> held;
+    bool heldCleared = false;  // a failed clear: keys not held read as missing
 
     ~Impl() { Close(); }
 
@@ -136,16 +169,43 @@ struct Prefs::Impl {
         db = nullptr;
     }
 
-    void Fail(Failure kind, const std::string& key) {
-        auto bit = static_cast<unsigned>(kind);
-        if (loggedFailures & bit) return;
-        loggedFailures |= bit;
+    void Fail(Failure kind, const std::string& key) { Report(kind, key, db ? sqlite3_errmsg(db) : "no database"); }
+
+    // Logs the first failure of each kind; returns the failure's text.
+    std::string Report(Failure kind, const std::string& key, const std::string& reason) {
         std::string msg = std::string("prefs: ") + FailureName(kind) + " failed";
         if (!key.empty()) msg += " for key \"" + key + "\"";
-        msg += ": ";
-        msg += db ? sqlite3_errmsg(db) : "no database";
-        msg += " (further " + std::string(FailureName(kind)) + " failures are not logged)";
-        L().Error(msg);
+        msg += ": " + reason;
+        auto bit = static_cast<unsigned>(kind);
+        if (!(loggedFailures & bit)) {
+            loggedFailures |= bit;
+            L().Error(msg + " (further " + std::string(FailureName(kind)) + " failures are not logged)");
+        }
+        return msg;
+    }
+
+    // What reads see of `key` among the held values.
+    enum class HeldRead { NotHeld, Missing, Value };
+    HeldRead FindHeld(const std::string& key, const Held** out) const {
+        if (held.empty() && !heldCleared) return HeldRead::NotHeld;
+        auto it = held.find(key);
+        if (it == held.end()) return heldCleared ? HeldRead::Missing : HeldRead::NotHeld;
+        if (it->second.type == 0) return HeldRead::Missing;
+        *out = &it->second;
+        return HeldRead::Value;
+    }
+
+    // After a statement ran (rc), says whether the change is on disk; if not, keeps `value`.
+    Result<void> Settle(int rc, Failure kind, const std::string& key, Held value) {
+        if (rc != SQLITE_DONE) {
+            std::string reason = ErrorText(rc);
+            held[key] = std::move(value);
+            return tv::Fail(Report(kind, key, reason));
+        }
+        held.erase(key);
+        // The in-memory stand-in took it, but nothing reaches the file.
+        if (!lost.empty()) return tv::Fail(Report(kind, key, lost));
+        return {};
     }
 
     std::string ErrorText(int rc) const {
@@ -218,7 +278,11 @@ struct Prefs::Impl {
     // Opens `file` (or ":memory:"), checks it is a sound database of ours (creating the schema
     // when it is empty) and prepares the statements. SQLite writes nothing to an existing file
     // until it has passed the checks, so a corrupt file stays as it was.
-    OpenResult Open(const std::string& name, bool memory) {
+    enum class Mode { ReadWrite, ReadOnly, Immutable, Memory };
+
+    OpenResult Open(const std::string& name, Mode mode) {
+        const bool memory = mode == Mode::Memory;
+        const bool writable = mode == Mode::ReadWrite || memory;
         if (!memory) {
             std::error_code ec;
             auto type = std::filesystem::status(name, ec).type();
@@ -227,8 +291,10 @@ struct Prefs::Impl {
                 return {OpenOutcome::Unavailable, "not a regular file"};
             if (HasForeignHeader(name)) return {OpenOutcome::Corrupt, "file is not a database"};
         }
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+        if (mode == Mode::Immutable) flags |= SQLITE_OPEN_URI;
+        int rc = sqlite3_open_v2(mode == Mode::Immutable ? FileUri(name).c_str() : name.c_str(), &db, flags,
+                                 nullptr);
         if (rc != SQLITE_OK) {
             OpenResult r = Fault(rc, "cannot open");
             // Nothing on disk to blame when the file isn't there (e.g. the directory is read-only).
@@ -247,15 +313,19 @@ struct Prefs::Impl {
             Close();
             return {OpenOutcome::Corrupt, "quick_check: " + check};
         }
-        if (!memory && sqlite3_db_readonly(db, "main") == 1) {
+        if (writable && !memory && sqlite3_db_readonly(db, "main") == 1) {
             Close();
-            return {OpenOutcome::Corrupt, "file is read-only"};
+            return {OpenOutcome::ReadOnly, "the file is read-only"};
         }
 
         int64_t objects = 0;
         rc = QueryInt("SELECT count(*) FROM sqlite_schema", &objects);
         if (rc != SQLITE_OK) return Fault(rc, "cannot read schema");
         bool fresh = objects == 0;
+        if (fresh && !writable) {
+            Close();
+            return {OpenOutcome::Unavailable, "the file is empty and cannot be written"};
+        }
         if (!fresh) {
             std::string wrong = SchemaMismatch();
             if (!wrong.empty()) {
@@ -264,11 +334,11 @@ struct Prefs::Impl {
             }
         }
 
-        if (!memory) {
-            std::string mode;
-            rc = QueryText("PRAGMA journal_mode=WAL", &mode);
+        if (writable && !memory) {
+            std::string journal;
+            rc = QueryText("PRAGMA journal_mode=WAL", &journal);
             if (rc != SQLITE_OK) return Fault(rc, "cannot enable WAL");
-            if (mode != "wal") L().Warning("prefs: " + name + " runs in journal mode " + mode + ", not WAL");
+            if (journal != "wal") L().Warning("prefs: " + name + " runs in journal mode " + journal + ", not WAL");
             rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) return Fault(rc, "cannot set synchronous");
         }
@@ -300,7 +370,7 @@ struct Prefs::Impl {
             rc = sqlite3_prepare_v3(db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
             if (rc != SQLITE_OK) return Fault(rc, "cannot prepare statements");
         }
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (writable) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return {};
     }
 
@@ -363,12 +433,16 @@ struct Prefs::Impl {
     }
 
     template <typename BindValue>
-    void Store(const std::string& key, int type, BindValue bindValue) {
-        if (!set) return;
+    Result<void> Store(const std::string& key, Held value, BindValue bindValue) {
+        if (!set) {
+            held[key] = std::move(value);
+            return tv::Fail(Report(Failure::Write, key, "no database"));
+        }
         StatementUse use{set};
-        if (!BindKey(set, key) || sqlite3_bind_int(set, 2, type) != SQLITE_OK || !bindValue(set) ||
-            sqlite3_step(set) != SQLITE_DONE)
-            Fail(Failure::Write, key);
+        int rc = SQLITE_MISUSE;
+        if (BindKey(set, key) && sqlite3_bind_int(set, 2, value.type) == SQLITE_OK && bindValue(set))
+            rc = sqlite3_step(set);
+        return Settle(rc, Failure::Write, key, std::move(value));
     }
 };
 
@@ -380,14 +454,27 @@ Prefs::Prefs(const std::filesystem::path& file, Log* log) : impl_(std::make_uniq
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
         unsigned siblings = Impl::ExistingSiblings(file);
-        result = impl_->Open(PathText(file), false);
+        result = impl_->Open(PathText(file), Impl::Mode::ReadWrite);
+        if (result.outcome == OpenOutcome::ReadOnly) {
+            std::string why = result.reason;
+            result = impl_->Open(PathText(file), Impl::Mode::ReadOnly);
+            // A folder we may not write cannot take the shared-memory file: read the file as it stands.
+            if (result.outcome == OpenOutcome::ReadOnly) result = impl_->Open(PathText(file), Impl::Mode::Immutable);
+            if (result.outcome == OpenOutcome::Ok) {
+                readOnly_ = impl_->readOnly = true;
+                L.Warning("prefs: database " + PathText(file) + " cannot be written (" + why +
+                          "); its values are read as stored, changes are kept for this run only");
+            } else if (result.outcome == OpenOutcome::ReadOnly) {
+                result.outcome = OpenOutcome::Unavailable;
+            }
+        }
         if (result.outcome == OpenOutcome::Corrupt) {
             std::filesystem::path aside;
             std::string moveError;
             if (Impl::MoveAside(file, siblings, &aside, &moveError)) {
                 L.Warning("prefs: database " + PathText(file) + " is corrupt (" + result.reason +
                           "); moved it aside to " + PathText(aside) + " and started a fresh one");
-                result = impl_->Open(PathText(file), false);
+                result = impl_->Open(PathText(file), Impl::Mode::ReadWrite);
             } else {
                 result = {OpenOutcome::Unavailable,
                           result.reason + "; could not move it aside: " + moveError};
@@ -398,7 +485,8 @@ Prefs::Prefs(const std::filesystem::path& file, Log* log) : impl_(std::make_uniq
         L.Error("prefs: cannot use database " + (file.empty() ? std::string("(none)") : PathText(file)) +
                 " (" + result.reason + "); settings are kept in memory and will not be saved");
         inMemory_ = true;
-        OpenResult memory = impl_->Open(":memory:", true);
+        if (!file.empty()) impl_->lost = "database " + PathText(file) + " is unusable, kept in memory for this run";
+        OpenResult memory = impl_->Open(":memory:", Impl::Mode::Memory);
         if (memory.outcome != OpenOutcome::Ok)
             L.Error("prefs: no in-memory database either: " + memory.reason);
     }
@@ -407,6 +495,15 @@ Prefs::Prefs(const std::filesystem::path& file, Log* log) : impl_(std::make_uniq
 Prefs::~Prefs() = default;
 
 int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) const {
+    const Impl::Held* h = nullptr;
+    switch (impl_->FindHeld(key, &h)) {
+        case Impl::HeldRead::Missing:
+            return defaultValue;
+        case Impl::HeldRead::Value:
+            return h->type == kInt ? static_cast<int32_t>(h->i) : defaultValue;
+        case Impl::HeldRead::NotHeld:
+            break;
+    }
     sqlite3_stmt* row = impl_->get;
     if (!row) return defaultValue;
     StatementUse use{row};
@@ -419,6 +516,15 @@ int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) const {
 }
 
 float Prefs::GetFloat(const std::string& key, float defaultValue) const {
+    const Impl::Held* h = nullptr;
+    switch (impl_->FindHeld(key, &h)) {
+        case Impl::HeldRead::Missing:
+            return defaultValue;
+        case Impl::HeldRead::Value:
+            return h->type == kFloat ? static_cast<float>(h->f) : defaultValue;
+        case Impl::HeldRead::NotHeld:
+            break;
+    }
     sqlite3_stmt* row = impl_->get;
     if (!row) return defaultValue;
     StatementUse use{row};
@@ -435,6 +541,15 @@ float Prefs::GetFloat(const std::string& key, float defaultValue) const {
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) const {
+    const Impl::Held* h = nullptr;
+    switch (impl_->FindHeld(key, &h)) {
+        case Impl::HeldRead::Missing:
+            return defaultValue;
+        case Impl::HeldRead::Value:
+            return h->type == kText ? h->s : defaultValue;
+        case Impl::HeldRead::NotHeld:
+            break;
+    }
     sqlite3_stmt* row = impl_->get;
     if (!row) return defaultValue;
     StatementUse use{row};
@@ -446,24 +561,34 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
 }
 
-void Prefs::SetInt(const std::string& key, int32_t value) {
-    impl_->Store(key, kInt, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value) == SQLITE_OK; });
+Result<void> Prefs::SetInt(const std::string& key, int32_t value) {
+    return impl_->Store(key, {kInt, value, 0, {}},
+                        [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value) == SQLITE_OK; });
 }
 
-void Prefs::SetFloat(const std::string& key, float value) {
-    impl_->Store(key, kFloat, [value](sqlite3_stmt* s) {
+Result<void> Prefs::SetFloat(const std::string& key, float value) {
+    return impl_->Store(key, {kFloat, 0, value, {}}, [value](sqlite3_stmt* s) {
         return sqlite3_bind_double(s, 3, static_cast<double>(value)) == SQLITE_OK;
     });
 }
 
-void Prefs::SetString(const std::string& key, const std::string& value) {
-    impl_->Store(key, kText, [&value](sqlite3_stmt* s) {
+Result<void> Prefs::SetString(const std::string& key, const std::string& value) {
+    return impl_->Store(key, {kText, 0, 0, value}, [&value](sqlite3_stmt* s) {
         return sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) ==
                SQLITE_OK;
     });
 }
 
 bool Prefs::HasKey(const std::string& key) const {
+    const Impl::Held* h = nullptr;
+    switch (impl_->FindHeld(key, &h)) {
+        case Impl::HeldRead::Missing:
+            return false;
+        case Impl::HeldRead::Value:
+            return true;
+        case Impl::HeldRead::NotHeld:
+            break;
+    }
     sqlite3_stmt* s = impl_->has;
     if (!s) return false;
     StatementUse use{s};
@@ -476,22 +601,29 @@ bool Prefs::HasKey(const std::string& key) const {
     return rc == SQLITE_ROW;
 }
 
-void Prefs::DeleteKey(const std::string& key) {
+Result<void> Prefs::DeleteKey(const std::string& key) {
     sqlite3_stmt* s = impl_->del;
-    if (!s) return;
+    int rc = SQLITE_MISUSE;
+    if (!s) return impl_->Settle(rc, Failure::Delete, key, {});
     StatementUse use{s};
-    if (!impl_->BindKey(s, key) || sqlite3_step(s) != SQLITE_DONE) impl_->Fail(Failure::Delete, key);
+    if (impl_->BindKey(s, key)) rc = sqlite3_step(s);
+    return impl_->Settle(rc, Failure::Delete, key, {});
 }
 
-void Prefs::DeleteAll() {
+Result<void> Prefs::DeleteAll() {
     sqlite3_stmt* s = impl_->delAll;
-    if (!s) return;
-    StatementUse use{s};
-    if (sqlite3_step(s) != SQLITE_DONE) impl_->Fail(Failure::Delete, "");
+    int rc = s ? sqlite3_step(s) : SQLITE_MISUSE;
+    std::string reason = rc == SQLITE_DONE ? impl_->lost : impl_->ErrorText(rc);
+    if (s) sqlite3_reset(s);
+    impl_->held.clear();
+    if (rc == SQLITE_DONE) impl_->heldCleared = false;
+    else impl_->heldCleared = true;
+    if (reason.empty()) return {};
+    return tv::Fail(impl_->Report(Failure::Delete, "", reason));
 }
 
 void Prefs::Flush() {
-    if (!impl_->db || inMemory_) return;
+    if (!impl_->db || inMemory_ || readOnly_) return;  // nothing of ours to fold into the file
     int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) impl_->Fail(Failure::Flush, "");
 }

@@ -6,15 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace tv {
 
 class Log;
 
 class Prefs {
 public:
-    // Opens (or creates) the database at `file`. A file that cannot be opened or is corrupt is
-    // renamed aside (".corrupt-<n>"), reported on `log`, and a fresh database takes its place.
-    // When even a fresh database cannot be made, the store works in memory and says so on `log`.
+    // Opens (or creates) the database at `file`. Only a file that is not a database or fails its
+    // integrity check is renamed aside (".corrupt-<n>"), reported on `log`, and replaced by a fresh
+    // one. A file that cannot be written is opened read-only: values read as stored, writes fail.
+    // When no database can be used at all, the store works in memory and says so on `log`.
     Prefs(const std::filesystem::path& file, Log* log);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -24,24 +27,29 @@ public:
     float GetFloat(const std::string& key, float defaultValue) const;
     std::string GetString(const std::string& key, const std::string& defaultValue) const;
 
-    void SetInt(const std::string& key, int32_t value);
-    void SetFloat(const std::string& key, float value);
-    void SetString(const std::string& key, const std::string& value);
+    // A write that did not reach the file fails with the key and the reason (logged once per kind
+    // of failure); the value is still kept in memory, so this run reads it back.
+    Result<void> SetInt(const std::string& key, int32_t value);
+    Result<void> SetFloat(const std::string& key, float value);
+    Result<void> SetString(const std::string& key, const std::string& value);
 
     bool HasKey(const std::string& key) const;
-    void DeleteKey(const std::string& key);
-    void DeleteAll();
+    Result<void> DeleteKey(const std::string& key);
+    Result<void> DeleteAll();
     // Checkpoints the write-ahead log into the main file.
     void Flush();
 
     const std::filesystem::path& file() const { return file_; }
     bool inMemory() const { return inMemory_; }
+    // The file could be read but not written.
+    bool readOnly() const { return readOnly_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::filesystem::path file_;
     bool inMemory_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace tv

@@ -104,9 +104,12 @@ TEST_F(CoreTest, ConsoleDrivesTheDeviceAndNamesWhatItCannotFind) {
                {"get Door1:Camera.fieldOfView", "object 'Door1' has no component 'Camera'"},
                {"get \"Main Camera:Camera.zoom\"", "has no field 'zoom'"},
                {"expect \"Main Camera:Camera.fieldOfView\" 10", "but it is 72.5"},
-               {"prefs get-int K notanumber", "not an integer"},
+               {"prefs get-int K notanumber", "expected an integer"},
                {"expect-log never said", "no log line 'never said'"},
-               {"frobnicate", "unknown command 'frobnicate'"}};
+               {"frobnicate", "unknown command 'frobnicate'"},
+               {"set Door1:GameObject.layer 99999999999", "Door1:GameObject.layer: 99999999999 is out of range 0 to 31"},
+               {"set Door1:GameObject.layer -5", "Door1:GameObject.layer: -5 is out of range 0 to 31"},
+               {"set \"Main Camera:Camera.fieldOfView\" 1e39", "1e+39 is out of range -3.40282e+38 to 3.40282e+38"}};
     for (const auto& b : bad) {
         auto r = c.Execute(b.line);
         ASSERT_FALSE(r.ok()) << b.line;

@@ -139,6 +139,18 @@ TEST_F(RelayProcess, LogsLinesAndStopsCleanlyOnSigterm) {
     EXPECT_NE(relay_->Find("stopped connects=1 disconnects=1 timeouts=0 rooms_created=1"), "");
 }
 
+TEST_F(RelayProcess, BadFlagsAndConfigsExitWithStatus2) {
+    std::ofstream(dir_ / "misspelt.json") << R"({"prot": 5055})";
+    const std::vector<std::string> cases[] = {
+        {"--bogus"}, {"--port", "99999"}, {"--config", (dir_ / "misspelt.json").string()}};
+    for (const auto& args : cases) {
+        std::vector<std::string> argv{TOLVAR_RELAY_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Process relay(argv);
+        EXPECT_EQ(relay.Wait(5s), 2) << args[0];
+    }
+}
+
 #ifdef TOLVAR_APP_EXE
 // The game's own headless runner, driven by console scripts.
 TEST_F(RelayProcess, HeadlessGameClientsMeetThroughTheRelay) {

@@ -67,13 +67,14 @@ TEST(Client, CommandsCheckTheirArguments) {
         {{}, "usage: net connect|create|join|leave|status|rooms|nick|call|disconnect ..."},
         {{"connect", "mars", "v1"}, "unknown region \"mars\""},
         {{"connect", "us"}, "usage: net connect REGION VERSION"},
-        {{"create", "r", "x"}, "usage: net create NAME MAXPLAYERS key=value..."},
+        {{"create", "r"}, "usage: net create NAME MAXPLAYERS [key=value...]"},
+        {{"create", "r", "x"}, "net create: MAXPLAYERS must be 1 to 20, not \"x\""},
         {{"create", "r", "4"}, "cannot create a room: not connected or in a room"},
         {{"leave"}, "not in a room"},
         {{"call", "others", "1", "Hit", "q:1"}, "unknown argument kind in \"q:1\""},
         {{"call", "others", "1", "Hit", "i:1.5"}, "not an integer: 1.5"},
         {{"call", "others", "1", "Hit"}, "remote call \"Hit\" outside a room"},
-        {{"fly"}, "unknown net command \"fly\""},
+        {{"fly"}, "unknown net command \"fly\"; 'help net' lists them"},
     };
     for (const auto& c : cases) {
         auto r = a.Run(c.args);

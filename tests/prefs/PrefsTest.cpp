@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -58,6 +61,74 @@ bool HasWarningNaming(const Log& log, const fs::path& a, const fs::path& b) {
     return false;
 }
 
+
+// The cases below need a player who may not write everything: root may, so as root the body runs
+// in a child process as "nobody". The body returns what went wrong, "" when everything held.
+constexpr uid_t kNobody = 65534;
+
+std::string AsPlayer(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t pid = fork();
+    if (pid < 0) return "no fork";
+    if (pid == 0) {
+        close(fds[0]);
+        std::string wrong;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) wrong = "cannot drop root";
+        if (wrong.empty()) wrong = body();
+        if (write(fds[1], wrong.data(), wrong.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string wrong;
+    char chunk[512];
+    for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;) wrong.append(chunk, static_cast<std::size_t>(got));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) wrong += " child ended with status " + std::to_string(status);
+    return wrong;
+}
+
+// Collects failed expectations inside a child process.
+struct Checks {
+    std::string wrong;
+    void operator()(bool ok, const std::string& what) {
+        if (!ok) wrong += what + "; ";
+    }
+};
+
+// The player's stored values, written while everything was writable.
+void StoreCoins(const fs::path& file) {
+    Log log;
+    Prefs prefs(file, &log);
+    prefs.SetInt("GameCoins", 1234);
+    prefs.SetString("LocalMultiplayerNickName", "ann");
+}
+
+// What every unwritable case must show: values read as stored, writes fail naming the key and
+// are logged once, the failed value lives on in memory, nothing is moved aside.
+std::string ExpectReadableButNotWritable(const fs::path& file, bool expectReadOnly) {
+    Checks check;
+    Log log;
+    Prefs prefs(file, &log);
+    check(!prefs.inMemory(), "store fell back to memory");
+    if (expectReadOnly) check(prefs.readOnly(), "store not marked read-only");
+    check(prefs.GetInt("GameCoins", 0) == 1234, "coins read " + std::to_string(prefs.GetInt("GameCoins", 0)));
+    check(prefs.GetString("LocalMultiplayerNickName", "") == "ann", "nickname lost");
+    auto first = prefs.SetInt("GameCoins", 99);
+    check(!first, "a failed write reported success");
+    check(first.error().find("\"GameCoins\"") != std::string::npos, "failure does not name the key: " + first.error());
+    check(!prefs.SetString("LocalMultiplayerNickName", "bob"), "second failed write reported success");
+    check(!prefs.DeleteKey("GameCoins"), "a failed delete reported success");
+    check(prefs.GetString("LocalMultiplayerNickName", "") == "bob", "failed write not kept for this run");
+    check(prefs.GetInt("GameCoins", 7) == 7, "failed delete not kept for this run");
+    check(CountLevel(log, LogLevel::Error) == 2, "expected one write and one delete error, got " +
+                                                      std::to_string(CountLevel(log, LogLevel::Error)));
+    check(!fs::exists(fs::path(file.string() + ".corrupt-1")), "file moved aside");
+    return check.wrong;
+}
+
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +141,7 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
+        fs::permissions(dir_ / "sub", fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
     fs::path Aside(int n) const { return fs::path(file_.string() + ".corrupt-" + std::to_string(n)); }
@@ -267,6 +339,63 @@ TEST_F(PrefsTest, UnusableLocationFallsBackToMemory) {
     EXPECT_EQ(prefs.GetInt("n", 0), 5);
     prefs.Flush();
     EXPECT_EQ(ReadBytes(dir_ / "sub"), "a file where the directory should be");
+}
+
+TEST_F(PrefsTest, ReadOnlyFileInAWritableFolderIsReadAsStored) {
+    StoreCoins(file_);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(file_.parent_path().c_str(), kNobody, kNobody), 0);  // the folder is the player's
+    } else {
+        fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    EXPECT_EQ(AsPlayer([&] { return ExpectReadableButNotWritable(file_, true); }), "");
+    Log log;
+    Prefs prefs(file_, &log);
+    EXPECT_EQ(prefs.GetInt("GameCoins", 0), 1234);
+}
+
+TEST_F(PrefsTest, FileInAReadOnlyFolderIsReadAsStored) {
+    StoreCoins(file_);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(file_.c_str(), kNobody, kNobody), 0);  // the file is the player's, its folder isn't
+    } else {
+        fs::permissions(file_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_EQ(AsPlayer([&] { return ExpectReadableButNotWritable(file_, true); }), "");
+}
+
+// A full disk, as a file-size limit on the writing process: what was stored stays readable, the
+// write that didn't fit fails and is kept for the run, and later reopening finds the old values.
+TEST_F(PrefsTest, FullDiskKeepsStoredValuesAndReportsTheWrite) {
+    StoreCoins(file_);
+    if (geteuid() == 0) {
+        for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+            ASSERT_EQ(chown(e.path().c_str(), kNobody, kNobody), 0);
+        }
+    }
+    std::string wrong = AsPlayer([&] {
+        Checks check;
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        check(setrlimit(RLIMIT_FSIZE, &limit) == 0, "no file-size limit");
+        Log log;
+        Prefs prefs(file_, &log);
+        check(!prefs.inMemory() && !prefs.readOnly(), "store not opened for writing");
+        std::string big(1 << 20, 'x');
+        auto r = prefs.SetString("Big", big);
+        check(!r, "a write past the disk's end reported success");
+        check(r.error().find("\"Big\"") != std::string::npos, "failure does not name the key: " + r.error());
+        check(prefs.GetString("Big", "") == big, "failed write not kept for this run");
+        check(prefs.GetInt("GameCoins", 0) == 1234, "stored value lost");
+        check(CountLevel(log, LogLevel::Error) == 1, "the failure was not logged once");
+        return check.wrong;
+    });
+    EXPECT_EQ(wrong, "");
+    Log log;
+    Prefs prefs(file_, &log);
+    EXPECT_EQ(prefs.GetInt("GameCoins", 0), 1234);
+    EXPECT_EQ(prefs.GetString("Big", "none"), "none");
+    EXPECT_FALSE(fs::exists(Aside(1)));
 }
 
 TEST_F(PrefsTest, TwoStoresAreSeparate) {

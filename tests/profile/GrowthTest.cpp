@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -84,6 +86,45 @@ TEST_F(GrowthTest, CoinsPlayTheirSoundsAndStopAtTheBound) {
     EXPECT_EQ(sounds().plays().back().object, "GrowthManger_old");
     EXPECT_TRUE(sounds().plays().back().oneShot);
     GrowthManger::OnGrowthPrompt.Unsubscribe(id);
+}
+
+TEST_F(GrowthTest, NegativeCoinGiftsAreRefusedOnEveryPath) {
+    int prompts = 0;
+    const int id = GrowthManger::OnGrowthPrompt.Subscribe([&](int, int, const std::string&) { ++prompts; });
+    UDC::SetCoins(100);
+    const std::pair<const char*, std::function<void()>> paths[] = {
+        {"UserDataController", [] { UDC::AddCoins(-40); }},
+        {"UserDataKit", [] { UserDataKit::AddCoins(-40); }},
+        {"growth manager", [] { Kit::AddCoins(-40); }},
+        {"at the int limit", [] { Kit::AddCoins(std::numeric_limits<int>::min()); }},
+    };
+    for (const auto& [what, add] : paths) {
+        add();
+        EXPECT_EQ(Kit::GetCoins(), 100) << what;
+    }
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(sounds().CountOf("CoinsIn"), 0);
+    EXPECT_TRUE(dev.log().Contains("profile: AddCoins(-40) refused: spend with SubCoins"));
+    GrowthManger::OnGrowthPrompt.Unsubscribe(id);
+}
+
+// A corrupt stored level of a gun reads as owned at level 1: no upgrade for nothing.
+TEST_F(GrowthTest, GunsAreOwnedFromLevelOneWhateverIsStored) {
+    for (int stored : {-1, 0}) {
+        SCOPED_TRACE(stored);
+        for (const char* key : {"Deagle", "AK", "M4", "Rifle"}) prefs().SetInt(key, stored);
+        UDC::SetCoins(0);
+        EXPECT_FALSE(Kit::UpgradeWeaponByName("DesertEagle"));
+        EXPECT_FALSE(Kit::UpgradeWeaponByName("DesertEagle"));
+        EXPECT_EQ(UDC::GetWeaponStoredLevel("DesertEagle"), 1);
+        EXPECT_EQ(Kit::GetItemInfoByName("AK47")->mCurWeaponLevel, 1);
+        EXPECT_EQ(UserDataKit::GetWeaponLevel(UserDataKit::Weapon_Type::M4), 1);
+        EXPECT_EQ(UserDataKit::GetWeaponLevel(UserDataKit::Weapon_Type::Rifle), 1);
+        UDC::SetCoins(600);
+        EXPECT_TRUE(Kit::UpgradeWeaponByName("DesertEagle"));  // the price of level 2
+        EXPECT_EQ(Kit::GetCoins(), 100);
+        EXPECT_EQ(prefs().GetInt("Deagle", 0), 2);
+    }
 }
 
 TEST_F(GrowthTest, BattleScenesAreSilent) {

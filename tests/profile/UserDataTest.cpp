@@ -325,8 +325,8 @@ TEST_F(ProfileTest, EveryCoinAddPathStaysWithinTheBalanceBounds) {
         add(kBig);  // a 32-bit sum would wrap negative
         EXPECT_EQ(UDC::GetCoins(), kMax);
         UDC::SetCoins(30);
-        add(-100);
-        EXPECT_EQ(UDC::GetCoins(), 0);
+        add(-100);  // refused: spending goes through SubCoins
+        EXPECT_EQ(UDC::GetCoins(), 30);
         UDC::SetCoins(30);
         add(70);
         EXPECT_EQ(UDC::GetCoins(), 100);
@@ -367,7 +367,7 @@ TEST_F(ProfileTest, WeaponLevelsReadClampedAndUnknownNamesAreRefused) {
     prefs().SetInt("AK", 57);
     prefs().SetInt("Rifle", -3);
     EXPECT_EQ(UserDataKit::GetWeaponLevel(W::AK), 3);
-    EXPECT_EQ(UserDataKit::GetWeaponLevel(W::Rifle), 0);
+    EXPECT_EQ(UserDataKit::GetWeaponLevel(W::Rifle), 1);  // the guns are owned from level 1
     EXPECT_EQ(prefs().GetInt("AK", 0), 57);  // nothing is rewritten
     UserDataKit::SetWeaponLevel(static_cast<W>(7), 2);
     EXPECT_FALSE(prefs().HasKey("7"));
@@ -375,7 +375,7 @@ TEST_F(ProfileTest, WeaponLevelsReadClampedAndUnknownNamesAreRefused) {
     EXPECT_TRUE(UDC::UpgradeWeapon("GLOCK21", 1));
     EXPECT_EQ(prefs().GetInt("GLOCK21", -1), 1);
     EXPECT_TRUE(UDC::UpgradeWeapon("M87T", 2));
-    EXPECT_EQ(prefs().GetInt("Rifle", 0), -1);
+    EXPECT_EQ(prefs().GetInt("Rifle", 0), 3);  // from level 1 as read, not from the stored -3
     EXPECT_FALSE(UDC::UpgradeWeapon("Crossbow", 1));
     EXPECT_FALSE(prefs().HasKey("Crossbow"));
 }
