@@ -8,6 +8,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/net/NetService.h"
+#include "match_net/CRLobbyDataReader.h"
+#include "platform/ui/Widgets.h"
 #include "tests/match_net/Fixture.h"
 
 namespace match_nettest {
@@ -115,9 +117,20 @@ TEST(MatchRoom, TwoPlayersAloneNeverChooseAServer) {
     });
 }
 
-TEST(MatchRoom, ARoomsRoundTimeIsTheSessionsLength) {
+TEST(MatchRoom, ARoomsRoundTimeIsTheSessionsLengthAndItsLineShowsTheRoom) {
     MatchRoom room(3, 25, kLatency);
     room.Each([](size_t, tv::Device&) { EXPECT_EQ(CRMultiplayerManager::CR_MAX_GAME_ROUND_TIME, 1500); });
+    room.On(1, [](tv::Device&) {
+        tv::Instantiate(tv::LoadResource("CRLobbyWW"), tv::Find("UIRoot")->transform());
+    });
+    room.Step(2);
+    room.On(1, [](tv::Device&) {
+        tv::GameObject* line = nullptr;
+        for (auto* r : tv::CurrentWorld().FindObjectsOfType<CRLobbyDataReader>())
+            if (r->mData == CRLobbyDataReader::DataName::WWServerConnectedNum) line = r->gameObject();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->GetComponent<tv::UILabel>()->text(), "arena (3/8)");
+    });
 }
 
 TEST(MatchRoom, LeavingPlayersAreDroppedAndTheServerLeavingEndsARunningRound) {

@@ -173,6 +173,51 @@ TEST_F(ManagerTest, TheClockTakesTheLargestValidElapsedTime) {
     EXPECT_EQ(Manager().mGameRoundTimeRest, 0);
 }
 
+TEST_F(ManagerTest, AvatarsFollowTheirSlotsRecordAndSide) {
+    Arrive(2, {.status = kReady, .team = kCop});  // still in its lobby: no avatar
+    Arrive(3, {.team = 0});                       // no side yet: no avatar
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);  // nor any while the local player is in the lobby
+    Me().mConnnectStatus = kInGame;
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);
+    EXPECT_FALSE(Manager().otherPlayerObject[1]);
+
+    CRPlayerInfoRecord cop("2", "Cop Carl");
+    cop.mConnnectStatus = kInGame;
+    cop.mTeam = kCop;
+    cop.mPosition = {3, 1, -4};
+    cop.mHp = 70;
+    Manager().OnOtherPlayersInfo(cop.ParsePlayerInfoToString(), 2);
+    dev.Step();
+    tv::GameObject* avatar = Manager().otherPlayerObject[0].get();
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->name(), "TestCop(Clone)");
+    EXPECT_EQ(avatar->transform()->position(), (tv::Vector3{3, 1, -4}));
+    CRPlayerInfoRecord copied = *avatar->GetComponent<CRPlayerInfo>();
+    EXPECT_EQ(copied, Manager().otherPlayersInfoList[0]);
+
+    cop.mHp = 40;
+    Manager().OnOtherPlayersInfo(cop.ParsePlayerInfoToString(), 2);
+    dev.Step();
+    EXPECT_EQ(avatar->GetComponent<CRPlayerInfo>()->mHp, 40);
+
+    // Changing sides: the old avatar goes, one of the other side comes the frame after.
+    cop.mTeam = kRobber;
+    Manager().OnOtherPlayersInfo(cop.ParsePlayerInfoToString(), 2);
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);
+    dev.Step();
+    ASSERT_TRUE(Manager().otherPlayerObject[0]);
+    EXPECT_EQ(Manager().otherPlayerObject[0]->name(), "TestRobber(Clone)");
+
+    Manager().OnPlayerLeft("2");
+    dev.Step();
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);
+    EXPECT_EQ(Manager().mMessageList.back(), "Cop Carl Disconnected!");
+}
+
 TEST_F(ManagerTest, EachDeviceTakesOverTheOthersResults) {
     struct Case {
         const char* what;
