@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -21,11 +20,12 @@
 
 namespace {
 
+// Never destroyed: the class-wide event lists it would unsubscribe from go first at exit.
 tv::Device& Game() {
-    static std::unique_ptr<tv::Device> dev = [] {
+    static tv::Device* dev = [] {
         tv::RegisterUiComponents();
         RegisterMatchNetComponents();
-        auto d = std::make_unique<tv::Device>();
+        auto* d = new tv::Device();
         auto scene = nlohmann::json::parse(R"json({"objects": [
             {"name": "ExampleCharacter", "components": [{"type": "CRPlayerInfo"}]},
             {"name": "CRMultiplayerManager", "components": [{"type": "CRMultiplayerManager",
