@@ -3,6 +3,8 @@
 // sender's number, as the relay would deliver them.
 #include <gtest/gtest.h>
 
+#include "match/CRGame.h"
+#include "match/Register.h"
 #include "match_net/CRNetText.h"
 #include "platform/core/Engine.h"
 #include "profile/UserData.h"
@@ -274,6 +276,34 @@ TEST_F(ManagerTest, TheShipSailsWithTwoDifferentRobbersAtItsPosts) {
         if (!c.sails) continue;
         EXPECT_EQ(Me().mConnnectStatus, kEndGame) << c.what;
         EXPECT_EQ(Me().mWinOrLose, c.myTeam == kCop ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(ManagerTest, TheServerLeavingDecidesOnlyARunningRoundInTheControllersGameState) {
+    RegisterMatchComponents();
+    auto* game = dev.world().CreateObject("CRGame")->AddComponent<CRGame>();
+    struct Case {
+        const char* what;
+        bool clockRuns;
+        CRGameState state;
+        bool wins;
+    } cases[] = {
+        {"before the clock", false, CRGameState::InGame, false},
+        {"paused", true, CRGameState::GamePause, false},
+        {"in the game", true, CRGameState::InGame, true},
+    };
+    for (const auto& c : cases) {
+        Me().mWinOrLose = 255;
+        Me().mConnnectStatus = kInGame;
+        Arrive(2, {.server = 0});
+        Manager().serverPeerId = "2";
+        Manager().mGameRoundTimeRest = c.clockRuns ? 500 : CRMultiplayerManager::CR_MAX_GAME_ROUND_TIME;
+        game->m_Gamestate = c.state;
+        Manager().OnPlayerLeft("2");
+        EXPECT_EQ(Me().mWinOrLose, c.wins ? 0 : 255) << c.what;
+        EXPECT_EQ(Me().mConnnectStatus, c.wins ? kEndGame : kInGame) << c.what;
+        EXPECT_EQ(dev.log().Contains(" server  leave !!!!!! "), c.wins) << c.what;
+        EXPECT_EQ(Ids(), std::vector<std::string>{}) << c.what;
     }
 }
 
