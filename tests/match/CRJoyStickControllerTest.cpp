@@ -67,6 +67,7 @@ TEST_F(CRJoyStickControllerTest, WalkingSpeedsWithAndWithoutFire) {
         Load();
         HoldStick(c.x, c.y);
         EXPECT_NEAR(SpeedOver30Frames(c.fire), c.speed, 0.06);
+        dev.RunSeconds(0.4);  // earlier attacks have ended
         move().fireFlag = c.fire;
         dev.Step();
         EXPECT_EQ(move().actionState, c.state);
