@@ -182,39 +182,35 @@ TEST_F(CRPlayerTest, OnlyGenuineHitsLowerHealth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         player().m_Blood = 100;
-        CRMultiplayerManager::mRoutedSender = c.sender;
-        player().DamageToPlayerStrOnline(c.text);
+        player().DamageFrom(c.sender, c.text);
         EXPECT_EQ(player().m_Blood, c.damage < 0 ? 100 : 100 - c.damage);
     }
 }
 
 TEST_F(CRPlayerTest, HitsNeedTheRolesThatMayFightAnOpenDoorAndARunningMatch) {
-    CRMultiplayerManager::mRoutedSender = 2;
     player().m_Playertype = CRPlayerType::PlayerCop;
-    player().DamageToPlayerStrOnline("2@10");
+    player().DamageFrom(2, "2@10");
     EXPECT_EQ(player().m_Blood, 100) << "a cop does not hurt the cop";
-    CRMultiplayerManager::mRoutedSender = 3;
-    player().DamageToPlayerStrOnline("3@10");
+    player().DamageFrom(3, "3@10");
     EXPECT_EQ(player().m_Blood, 90) << "a robber hurts the cop";
 
     manager().mEDoorOpenOrClose = 0;
-    player().DamageToPlayerStrOnline("3@10");
+    player().DamageFrom(3, "3@10");
     EXPECT_EQ(player().m_Blood, 90) << "not before the door opens";
     manager().mEDoorOpenOrClose = 1;
     game().OnGamePaused();
-    player().DamageToPlayerStrOnline("3@10");
+    player().DamageFrom(3, "3@10");
     EXPECT_EQ(player().m_Blood, 90) << "not while paused";
     game().OnGameResume();
 
     player().m_Blood = -990;
-    player().DamageToPlayerStrOnline("3@61");
+    player().DamageFrom(3, "3@61");
     EXPECT_EQ(player().m_Blood, -1000);
 }
 
 TEST_F(CRPlayerTest, AHitFlashesTheScreenForATenthOfASecond) {
     auto* red = tv::Find("MainScene/BloodScreenEffect")->GetComponent<tv::ScreenImage>();
-    CRMultiplayerManager::mRoutedSender = 3;
-    player().DamageToPlayerStrOnline("3@5");
+    player().DamageFrom(3, "3@5");
     EXPECT_TRUE(red->enabled());
     EXPECT_EQ(Plays("hurt"), 1);
     dev.RunSeconds(0.15);

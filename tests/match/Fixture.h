@@ -87,7 +87,6 @@ protected:
         dev.Step();  // the match controller places the player with its starting props
         dev.Step();
     }
-    void TearDown() override { CRMultiplayerManager::mRoutedSender = 0; }
 
     CRGame& game() { return *CRGame::mInstance; }
     CRMultiplayerManager& manager() { return *CRMultiplayerManager::mInstance; }
