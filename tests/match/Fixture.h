@@ -105,9 +105,11 @@ protected:
         CRWeaponScript& w = item(name);
         CRWeaponManager& m = hands();
         if (&w != m.allWeapons[m.index].get()) {
-            m.allWeapons.emplace_back(&w);
+            auto at = std::find(m.allWeapons.begin(), m.allWeapons.end(), tv::Ref<CRWeaponScript>(&w));
+            if (at == m.allWeapons.end()) at = m.allWeapons.emplace(m.allWeapons.end(), &w);
+            const int next = static_cast<int>(at - m.allWeapons.begin());
             m.SwitchWeapons(m.allWeapons[m.index].get(), &w);
-            m.index = static_cast<int>(m.allWeapons.size()) - 1;
+            m.index = next;
         }
         dev.Step();
         return w;
