@@ -45,7 +45,7 @@ struct Match {
         CRMultiplayerManager::mInstance->mEDoorOpenOrClose = 1;
         // The scene's cop and robber plus five robbers more, as the session manager clones them.
         for (int i = 0; i < 5; ++i) {
-            tv::GameObject* a = tv::Instantiate(tv::LoadResource("robberTemplate"));
+            tv::GameObject* a = tv::Instantiate(tv::LoadResource("RobberAvatar"));
             auto* info = a->GetComponent<CRPlayerInfo>();
             info->mId = std::to_string(4 + i);
             info->mTeam = 2;

@@ -16,7 +16,7 @@ class CRRemoteAvatarTest : public PlayerSceneTest {
 protected:
     // A fresh avatar as the session manager makes one: cloned, then given the slot's record.
     tv::GameObject* Spawn(bool cop, const CRPlayerInfoRecord& rec) {
-        tv::GameObject* go = tv::Instantiate(tv::LoadResource(cop ? "copTemplate" : "robberTemplate"));
+        tv::GameObject* go = tv::Instantiate(tv::LoadResource(cop ? "CopAvatar" : "RobberAvatar"));
         static_cast<CRPlayerInfoRecord&>(*go->GetComponent<CRPlayerInfo>()) = rec;
         dev.StepFrames(2);
         return go;
