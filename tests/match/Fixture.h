@@ -15,7 +15,9 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "profile/Profile.h"
+#include "match/CRCop.h"
 #include "match/CRInput.h"
+#include "match/CRRobber.h"
 #include "match/CRJoyStickController.h"
 #include "match/CRWeaponManager.h"
 #include "match/CRWeaponScript.h"
@@ -84,6 +86,9 @@ protected:
         dev.Step();
         CRMultiplayerManager::mInstance->mEDoorOpenOrClose = 1;
         CRMultiplayerManager::mInstance->myPlayerInfo->mId = "1";
+        // The session manager's slots hold the records of the scene's two avatars.
+        CRMultiplayerManager::mInstance->otherPlayersInfoList[0] = RecordOf(Avatar(true));
+        CRMultiplayerManager::mInstance->otherPlayersInfoList[1] = RecordOf(Avatar(false));
         dev.Step();  // the match controller places the player with its starting props
         dev.Step();
     }
