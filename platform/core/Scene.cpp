@@ -109,10 +109,22 @@ public:
         std::function<void(GameObject*)> assign;
         GameObject* scope;  // template root, or null for the scene's roots
         std::string where;  // the object whose field holds the reference
+        const Component* owner = nullptr;  // the component and field being written
+        std::string field;
     };
 
     void DeferObjectRef(const json& refJson, std::function<void(GameObject*)> assign) override {
-        deferred_.push_back(Deferred{refJson, std::move(assign), scope_, here_});
+        deferred_.push_back(Deferred{refJson, std::move(assign), scope_, here_, fieldOwner_, fieldName_});
+    }
+
+    // Writes one field, remembering whose field it is for the references it defers.
+    Result<void> SetField(const FieldInfo& f, Component& c, const json& v) {
+        fieldOwner_ = &c;
+        fieldName_ = f.name;
+        auto r = f.set(c, v, *this);
+        fieldOwner_ = nullptr;
+        fieldName_.clear();
+        return r;
     }
 
     // The template being instantiated from code, so that it cannot include itself either.
@@ -220,7 +232,7 @@ public:
             }
             const FieldInfo* f = info->FindField(it.key());
             if (!f) return Fail(here + ": component " + type + ": unknown field '" + it.key() + "'");
-            auto r = f->set(*c, it.value(), *this);
+            auto r = SetField(*f, *c, it.value());
             if (!r) return Fail(here + ": component " + type + " field '" + it.key() + "': " + r.error());
         }
         return {};
@@ -299,7 +311,10 @@ public:
         }
         const FieldInfo* f = c->Type().FindField(field);
         if (!f) return Fail(here + ": override '" + key + "': unknown field '" + field + "'");
-        auto r = f->set(*c, v, *this);
+        // The override replaces the template's value whole: references the template's value deferred
+        // would write into storage the new value no longer has.
+        std::erase_if(deferred_, [&](const Deferred& d) { return d.owner == c && d.field == f->name; });
+        auto r = SetField(*f, *c, v);
         if (!r) return Fail(here + ": override '" + key + "': " + r.error());
         return {};
     }
@@ -368,6 +383,8 @@ private:
     SceneManager& sm_;
     std::string origin_;
     std::vector<Deferred> deferred_;
+    const Component* fieldOwner_ = nullptr;
+    std::string fieldName_;
     GameObject* scope_ = nullptr;
     std::string here_;
     std::vector<std::string> chain_;  // templates being built, outermost first

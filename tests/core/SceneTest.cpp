@@ -144,3 +144,41 @@ TEST_F(CoreTest, SyntaxErrorsInSceneAndTemplateFilesGiveLineAndColumn) {
     }
     fs::remove_all(assets);
 }
+
+// An instance that overrides a template's list of references gets exactly its own list; the
+// template's references must not land in the list the override replaced.
+TEST_F(CoreTest, AnOverriddenListOfReferencesReplacesTheTemplatesList) {
+    namespace fs = std::filesystem;
+    fs::path assets = fs::temp_directory_path() / ("tolvar-scene-reflist-" + std::to_string(::getpid()));
+    fs::create_directories(assets / "scenes");
+    fs::create_directories(assets / "templates");
+    auto write = [](const fs::path& p, const char* text) { std::ofstream(p) << text; };
+    write(assets / "scenes" / "index.json", R"({"scenes": ["Racks"]})");
+    write(assets / "templates" / "Rack.json", R"({"name": "Rack",
+        "components": [{"type": "Plain", "links": [{"ref": "A"}, {"ref": "B"}, {"ref": "C"}]}],
+        "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})");
+    write(assets / "scenes" / "Racks.json", R"({"objects": [
+        {"template": "Rack", "name": "Plainly"},
+        {"template": "Rack", "name": "Short", "set": {"Plain.links": [{"ref": "Short/C"}]}},
+        {"template": "Rack", "name": "Empty", "set": {"Plain.links": []}},
+        {"template": "Rack", "name": "Long", "set": {"Plain.links":
+            [{"ref": "Long/C"}, {"ref": "Long/B"}, {"ref": "Long/A"}, {"ref": "Long/C"}, {"ref": "Long/B"},
+             {"ref": "Long/A"}, {"ref": "Long/C"}, {"ref": "Long/B"}, {"ref": "Long/A"}]}}]})");
+    tv::DeviceOptions o;
+    o.assetsDir = assets;
+    tv::Device d(o);
+    auto r = d.scenes().LoadSceneNow("Racks");
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto links = [&](const char* name) {
+        std::vector<std::string> names;
+        for (const auto& l : d.world().Find(name)->GetComponent<Plain>()->links)
+            names.push_back(l ? l->name() : "null");
+        return names;
+    };
+    EXPECT_EQ(links("Plainly"), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(links("Short"), (std::vector<std::string>{"C"}));
+    EXPECT_TRUE(links("Empty").empty());
+    EXPECT_EQ(links("Long"), (std::vector<std::string>{"C", "B", "A", "C", "B", "A", "C", "B", "A"}));
+    EXPECT_EQ(d.world().Find("Short")->GetComponent<Plain>()->links[0].get(), d.world().Find("Short/C"));
+    fs::remove_all(assets);
+}

@@ -39,7 +39,8 @@ void Plain::Describe(tv::TypeBuilder<Plain>& t) {
     t.Field("speed", &Plain::speed)
         .Field("text", &Plain::text)
         .Field("numbers", &Plain::numbers)
-        .Field("offset", &Plain::offset);
+        .Field("offset", &Plain::offset)
+        .Field("links", &Plain::links);
 }
 
 void RegisterTestComponents() {

@@ -61,6 +61,7 @@ public:
     std::string text = "hi";
     std::vector<int> numbers;
     tv::Vector3 offset;
+    std::vector<tv::Ref<tv::GameObject>> links;
 };
 
 void RegisterTestComponents();
