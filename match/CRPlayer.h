@@ -7,6 +7,7 @@
 
 #include "match/CRTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 class CRPlayer : public tv::Component {
@@ -32,6 +33,37 @@ public:
     void PreInitProp();
     // The table for the match start: a cop also holds a sword and a bow.
     void InitProp();
+
+    // ---- prison world: posts, bomb, end-of-round cameras, the cop's portal (CRPlayerWorld.cpp) ----
+    // The local player stands on the ship's captain's (pilot's) post.
+    bool m_CaptainReady = false;
+    bool m_PilotReady = false;
+    // Inside the command centre; nothing reads it.
+    bool m_BombRegion = false;
+    // Seconds the bomb has been installed, as this device has seen it.
+    float m_BombTimeCount = 0;
+    // The cop's portal button was dealt with, once per scene load.
+    bool m_DisplayCopPortalButton = false;
+    // The end-of-round camera was switched, once per scene load.
+    bool m_ChangeCamera = false;
+    tv::Vector3 m_CopPortalPosition;
+
+    // The use button at the bomb spot: the cop removes the bomb, a robber installs it.
+    void HandleBomb(int32_t proptype);
+    void InstallBomb(int32_t proptype);
+    void UninstallBomb(int32_t proptype);
+    // Each frame while the match is on: 15 s installed ends the round.
+    void BombCountDown();
+    // Each frame: switches to the ship's or the bomb's camera once the round ends that way.
+    void UpdateCamera();
+    void DisplayDriveBoatAnimation();
+    void DisplayJailDestoryAnimation();
+    // Each frame: once the entrance is open, shows the cop the portal button.
+    void DisplayCopPortalButton();
+    void GotoPortalHouse();
+    // The frame work above in the player's order, for the player's frame update to call.
+    void UpdateWorld();
+    // ---- end of prison world ----
 
 private:
     void WriteProps(bool cop);
