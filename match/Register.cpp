@@ -6,6 +6,19 @@
 #include "match/CRGameOverAnimation.h"
 #include "match/CRPlayer.h"
 #include "match/CRSpwan.h"
+#include "match/CRInput.h"
+#include "match/CRCrossHair.h"
+#include "match/CRJoyStickController.h"
+#include "match/CRWeaponScript.h"
+#include "match/CRWeaponManager.h"
+#include "match/CRWeaponAnimation.h"
+#include "match/CRThemeWeaponSelect.h"
+#include "match/CRCop.h"
+#include "match/CRRobber.h"
+#include "match/CRBloodBar.h"
+#include "match/CRCharacterSkin.h"
+#include "match/CRMillorPlayerWeaponSelect.h"
+#include "match/CRMillorPlayerAnimationControl.h"
 #include "match/CRProp.h"
 #include "match/CRDoor.h"
 #include "match/CRValve.h"
@@ -33,6 +46,19 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRAudioManager>();
     tv::RegisterComponent<CRPlayer>();
     tv::RegisterComponent<CRExampleSkin>();
+    tv::RegisterComponent<CRInput>();
+    tv::RegisterComponent<CRCrossHair>();
+    tv::RegisterComponent<CRJoyStickController>();
+    tv::RegisterComponent<CRWeaponScript>();
+    tv::RegisterComponent<CRWeaponManager>();
+    tv::RegisterComponent<CRWeaponAnimation>();
+    tv::RegisterComponent<CRThemeWeaponSelect>();
+    tv::RegisterComponent<CRCop>();
+    tv::RegisterComponent<CRRobber>();
+    tv::RegisterComponent<CRBloodBar>();
+    tv::RegisterComponent<CRCharacterSkin>();
+    tv::RegisterComponent<CRMillorPlayerWeaponSelect>();
+    tv::RegisterComponent<CRMillorPlayerAnimationControl>();
     // The prison world.
     tv::RegisterComponent<CRProp>();
     tv::RegisterComponent<CRDoor>();

@@ -41,3 +41,6 @@ void CRMultiplayerManager::BroadcastMessageOnline(const std::string& msg) {
 void CRMultiplayerManager::StopSynAction() {
     StopAllCoroutines();
 }
+
+void CRMultiplayerManager::sendMessageToPeersAdapt(const std::vector<std::string>&, const std::string&,
+                                                   const std::string&, const std::string&, bool) {}

@@ -27,6 +27,10 @@ public:
     bool isRestartNewRound = false;
     // Every player of the match has reached the end of the round.
     bool mAllIsGameEnd = false;
+    // Seconds left in the round.
+    float mGameRoundTimeRest = 900;
+    // The relay-stamped number of the device whose routed message is being delivered; 0 otherwise.
+    static inline thread_local int32_t mRoutedSender = 0;
 
     CRMultiplayerManager();
     void Awake() override;
@@ -37,6 +41,9 @@ public:
     // Shows the line here and on the room's other devices.
     void BroadcastMessageOnline(const std::string& msg);
     void StopSynAction();
+    // A named message for the listed players' devices, addressed to an object there by name.
+    void sendMessageToPeersAdapt(const std::vector<std::string>& peerIds, const std::string& targetObjectName,
+                                 const std::string& method, const std::string& param, bool reliably);
 
 private:
     std::unique_ptr<CRPlayerInfo> detachedPlayerInfo_;

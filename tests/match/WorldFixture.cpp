@@ -6,13 +6,9 @@
 
 namespace matchtest {
 
-TV_DEFINE_COMPONENT(WorldDriver)
-void WorldDriver::Describe(tv::TypeBuilder<WorldDriver>&) {}
-
 WorldSceneTest::WorldSceneTest() {
     tv::RegisterPhysicsComponents();
     tv::RegisterRenderComponents();
-    tv::RegisterComponent<WorldDriver>();
     hub_.test = this;
 }
 
@@ -24,7 +20,6 @@ void WorldSceneTest::SetUp() {
     auto r = dev.scenes().LoadSceneNow("CRWorldTest");
     ASSERT_TRUE(r.ok()) << r.error();
     Follow(true);
-    dev.world().CreateObject("WorldDriver")->AddComponent<WorldDriver>();
     BeServer(true);
     BeCop(false);
 }

@@ -17,15 +17,6 @@
 
 namespace matchtest {
 
-// Calls the local player's world work every frame, where the player's own frame update will.
-class WorldDriver : public tv::Component {
-    TV_COMPONENT(WorldDriver)
-public:
-    void Update() override {
-        if (CRPlayer* p = CRPlayer::mInstance.get()) p->UpdateWorld();
-    }
-};
-
 class WorldSceneTest : public MatchSceneTest {
 protected:
     WorldSceneTest();
