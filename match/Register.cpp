@@ -37,6 +37,7 @@
 #include "match/CRSpwanProp.h"
 #include "match/CRTimer.h"
 #include "match/CRWorldState.h"
+#include "match/CRWeaponPickUp.h"
 #include "platform/core/TypeRegistry.h"
 
 void RegisterMatchComponents() {
@@ -78,4 +79,5 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRSpwanProp>();
     tv::RegisterComponent<CRTimer>();
     tv::RegisterComponent<CRWorldState>();
+    tv::RegisterComponent<CRWeaponPickUp>();
 }

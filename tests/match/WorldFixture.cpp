@@ -3,12 +3,14 @@
 #include "platform/core/Fields.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Ui.h"
 
 namespace matchtest {
 
 WorldSceneTest::WorldSceneTest() {
     tv::RegisterPhysicsComponents();
     tv::RegisterRenderComponents();
+    tv::RegisterUiComponents();
     hub_.test = this;
 }
 
