@@ -338,10 +338,14 @@ bool CRPlayer::AcceptHit(int32_t senderId, std::string_view damageInfo, int32_t&
 }
 
 void CRPlayer::DamageToPlayerStrOnline(const std::string& damageInfo) {
-    if (!MatchInGame()) return;
     CRMultiplayerManager* mgr = Manager();
+    DamageFrom(mgr ? mgr->RoutedSender() : 0, damageInfo);
+}
+
+void CRPlayer::DamageFrom(int32_t senderId, const std::string& damageInfo) {
+    if (!MatchInGame()) return;
     int32_t damage = 0;
-    if (!AcceptHit(mgr ? mgr->mRoutedSender : 0, damageInfo, damage)) {
+    if (!AcceptHit(senderId, damageInfo, damage)) {
         tv::CurrentLog().Info("DamageToPlayerStrOnline: refused " + damageInfo.substr(0, 64));
         return;
     }

@@ -14,7 +14,6 @@
 #include "match/CRWeaponPickUp.h"
 #include "match/CRWeaponScript.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Layout.h"
 #include "profile/UserData.h"
 #include "tests/match/WorldFixture.h"
 
@@ -151,19 +150,18 @@ TEST_F(PickUpTest, ALadderPutUpShowsAtOnceAndIsClimbedAndTheSpotTakesNoSecond) {
     PressUse();  // already up
     EXPECT_EQ(Num(CRPropType::PropLadder), 1);
 
-    // Walk into it and push the stick up: the climb goes along the ladder.
+    // Walk into it and push the stick up (its centre at 170, 170): the climb goes along the ladder.
     auto& climber = *player().gameObject()->GetComponent<CRLadderPlayer>();
     Walk(PositionOf("LadderStaticBox/Ladder1") + Vector3{0, -1, -0.2f});
     ASSERT_TRUE(climber.latchedToLadder);
-    CRJoyStickController::mInstance->joystick = Get<tv::UIJoystick>("UIRoot/Joystick");
     const float y0 = player().transform()->position().y;
     auto& in = tv::Input::Current();
-    in.InjectTouch(1, tv::TouchPhase::Began, {200, 160});
+    in.InjectTouch(1, tv::TouchPhase::Began, {170, 170});
     dev.Step();
-    in.InjectTouch(1, tv::TouchPhase::Moved, {200, 260});
+    in.InjectTouch(1, tv::TouchPhase::Moved, {170, 270});
     dev.StepFrames(20);
     EXPECT_GT(player().transform()->position().y, y0 + 0.5f);
-    in.InjectTouch(1, tv::TouchPhase::Ended, {200, 260});
+    in.InjectTouch(1, tv::TouchPhase::Ended, {170, 270});
     dev.Step();
 }
 
@@ -232,6 +230,34 @@ TEST_F(PickUpTest, ADroppedPropFallsInFrontOfThePlayerAndCanBePickedUpAgain) {
     Walk({at.x, 1, at.z});
     EXPECT_EQ(Num(CRPropType::PropSword), 1);
     EXPECT_TRUE(world().props.empty());
+}
+
+TEST_F(PickUpTest, AClientThatDoesNotKnowItsServerUsesNothingUpAndPicksNothingUp) {
+    manager().serverPeerId = "null";
+    Give(CRPropType::PropValve);
+    Face(PositionOf("ValveStaticBox/Socket1"), 1.8f);
+    PressUse();
+    EXPECT_EQ(Num(CRPropType::PropValve), 1);
+    Give(CRPropType::PropLadder);
+    Face(PositionOf("LadderStaticBox/Ladder1"), 2.0f);
+    PressUse();
+    EXPECT_EQ(Num(CRPropType::PropLadder), 1);
+    EXPECT_EQ(Get<CRProp>("LadderStaticBox/Ladder1")->m_Propstate, CRPropState::PropNotInUse);
+    Face({0, 1, -6}, 0);
+    PressUse();
+    EXPECT_EQ(Num(CRPropType::PropLadder), 1);
+    EXPECT_EQ(raised, 0);
+
+    CRProp* club = tv::Instantiate(tv::LoadResource("PropClub"), {0, 0.3f, 3}, tv::Quaternion::Identity())
+                       ->GetComponent<CRProp>();
+    dev.StepFrames(20);
+    Walk({0, 1, 3});
+    EXPECT_EQ(club->m_Propstate, CRPropState::PropInGround);
+    EXPECT_EQ(raised, 0);
+    manager().serverPeerId = "2";  // known at last: the next touch counts
+    Walk({0, 1, -6});
+    Walk({0, 1, 3});
+    EXPECT_EQ(club->m_Propstate, CRPropState::PropInPlayer);
 }
 
 TEST_F(PickUpTest, WhatTheUseButtonWouldActOnIsTinted) {

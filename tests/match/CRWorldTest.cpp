@@ -441,12 +441,43 @@ TEST_F(ShipTest, TheWheelTurnsForThePilotAndTheLeverFallsForTheCaptain) {
     dev.RunSeconds(1);
     EXPECT_NEAR(tv::Angle(duo->rotation(), duo0), 47.5f, 1.5f);
 
-    info().mCaptainReady = true;
+    player().m_CaptainReady = true;
     dev.StepFrames(15);
     EXPECT_TRUE(Near(k->rotation(), lever.m_DownRotation));
-    info().mCaptainReady = false;
+    player().m_CaptainReady = false;
     dev.StepFrames(15);
     EXPECT_TRUE(Near(k->rotation(), lever.m_UpRotation));
+}
+
+TEST_F(ShipTest, TwoRobbersOnThePostsSailTheShipOneOnBothDoesNot) {
+    info().mTeam = static_cast<int32_t>(CRTeamType::Robber);
+    info().mId = "3";
+    // One robber holding both posts is no crew.
+    player().m_CaptainReady = player().m_PilotReady = true;
+    dev.StepFrames(3);
+    EXPECT_EQ(info().mGameOverAnimationtType, 0);
+    player().m_PilotReady = false;
+
+    // Another robber at the pilot's post: the captain's line says all is ready, and the ship sails.
+    CRPlayerInfoRecord pilotRecord("5", "Pilot");
+    pilotRecord.mTeam = static_cast<int32_t>(CRTeamType::Robber);
+    pilotRecord.mConnnectStatus = static_cast<int32_t>(CRConnectStatus::InGame);
+    pilotRecord.mPilotReady = true;
+    player().m_CaptainReady = false;
+    Walk(off);
+    // Arrives as from the relay: the first record takes a slot, the next fills it.
+    const int32_t mode = manager().multiplayerMode;
+    manager().multiplayerMode = static_cast<int32_t>(CRMultiMode::CloudOnline);
+    for (int i = 0; i < 2; ++i) manager().OnOtherPlayersInfo(pilotRecord.ParsePlayerInfoToString(), 5);
+    manager().multiplayerMode = mode;
+    ASSERT_TRUE(manager().IsPilotReady());
+    Messages().clear();
+    Walk(captain());
+    EXPECT_EQ(Messages().front(), Green("Captain is ready! All is ready!"));
+    dev.StepFrames(3);
+    EXPECT_EQ(info().mGameOverAnimationtType, static_cast<int32_t>(CRGameOverAnimationType::GameOverDriveBoat));
+    EXPECT_EQ(info().mWinOrLose, 0);
+    EXPECT_TRUE(Get<tv::Camera>("AnimationCamera/BoatCamera")->enabled());
 }
 
 class BombTest : public WorldSceneTest {

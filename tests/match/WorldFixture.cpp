@@ -22,6 +22,7 @@ void WorldSceneTest::SetUp() {
     auto r = dev.scenes().LoadSceneNow("CRWorldTest");
     ASSERT_TRUE(r.ok()) << r.error();
     Follow(true);
+    dev.Step();  // the manager takes the local player's record on its first frame
     BeServer(true);
     BeCop(false);
 }
@@ -38,6 +39,15 @@ void WorldSceneTest::Follow(bool on) {
 
 void WorldSceneTest::BeServer(bool server) {
     info().mServerOrClient = static_cast<int32_t>(server ? CRServerOrClient::Server : CRServerOrClient::Client);
+    // A client that knows its server; tests of an unknown server say so.
+    static const std::string kServer = "1", kOther = "2";
+    manager().serverPeerId = server ? kServer : kOther;
+}
+
+bool WorldSceneTest::ServerApplies() const {
+    // Where the match-state holder is in the scene, the session manager applies the events itself.
+    tv::GameObject* holder = tv::Find("GameInfo");
+    return applyOnServer && !(holder && holder->GetComponent("CRGameInfo"));
 }
 void WorldSceneTest::BeCop(bool cop) {
     player().m_Playertype = cop ? CRPlayerType::PlayerCop : CRPlayerType::PlayerRobber;
@@ -57,35 +67,35 @@ std::vector<CRProp*> WorldSceneTest::LooseProps() const {
 
 void WorldSceneTest::OnBomb(bool b) {
     ++raised;
-    if (applyOnServer) world().ApplyBombInstall(b);
+    if (ServerApplies()) world().ApplyBombInstall(b);
 }
 void WorldSceneTest::OnValveEnable(int32_t id) {
     ++raised;
-    if (applyOnServer) world().ApplyValveEnable(id);
+    if (ServerApplies()) world().ApplyValveEnable(id);
 }
 void WorldSceneTest::OnValveKnock(int32_t id) {
     ++raised;
-    if (applyOnServer) world().ApplyValveKnock(id);
+    if (ServerApplies()) world().ApplyValveKnock(id);
 }
 void WorldSceneTest::OnLadder(int32_t id) {
     ++raised;
-    if (applyOnServer) world().ApplyLadderEnable(id);
+    if (ServerApplies()) world().ApplyLadderEnable(id);
 }
 void WorldSceneTest::OnBox(int32_t id) {
     ++raised;
-    if (applyOnServer) world().ApplyPropBoxOpen(id);
+    if (ServerApplies()) world().ApplyPropBoxOpen(id);
 }
 void WorldSceneTest::OnCreate(CRProp* p) {
     ++raised;
     created.push_back(p->m_Proptype);
     if (destroyCreated)
         tv::Destroy(p->gameObject());
-    else if (applyOnServer)
+    else if (ServerApplies())
         world().ApplyPropCreate(p);
 }
 void WorldSceneTest::OnDestroy(CRProp* p) {
     ++raised;
-    if (applyOnServer) world().ApplyPropDestroy(p);
+    if (ServerApplies()) world().ApplyPropDestroy(p);
 }
 
 }  // namespace matchtest

@@ -40,9 +40,10 @@ protected:
     // Loose props in the scene, by type.
     std::vector<CRProp*> LooseProps() const;
 
-    // Raised events as seen by a server that applies them; the count per event.
+    // World events raised, and whether this stand-in for the server's handlers applies them.
     int raised = 0;
     bool applyOnServer = true;
+    bool ServerApplies() const;
     // Created props by type; with destroyCreated they go again at once, for long runs.
     std::vector<CRPropType> created;
     bool destroyCreated = false;
