@@ -219,6 +219,24 @@ TEST_F(LobbyTest, WorldwideButtonsSetTheSideAndGo) {
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(LobbyTest, BothLayoutsFitTheScreenAtDesktopAndPhoneSizes) {
+    for (const char* layout : {"CRLobby", "CRLobbyWW"})
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 540}}) {
+            SCOPED_TRACE(std::string(layout) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            dev.SetScreenSize(w, h);
+            Load(layout);
+            for (auto* widget : tv::CurrentWorld().FindObjectsOfType<tv::UIWidget>())
+                for (auto c : widget->ScreenCorners()) {
+                    EXPECT_GE(c.x, 0) << widget->gameObject()->name();
+                    EXPECT_LE(c.x, w) << widget->gameObject()->name();
+                    EXPECT_GE(c.y, 0) << widget->gameObject()->name();
+                    EXPECT_LE(c.y, h) << widget->gameObject()->name();
+                }
+            Tap(layout == std::string("CRLobby") ? "Image Button(Cop)" : "Image Button(WWCop)");
+            EXPECT_EQ(Me().mTeam, kCop);
+        }
+}
+
 TEST(LobbyTexts, TheClockShowsWholeMinutesAndSeconds) {
     struct Case {
         float rest;
