@@ -233,6 +233,7 @@ TEST_F(PickUpTest, ADroppedPropFallsInFrontOfThePlayerAndCanBePickedUpAgain) {
 }
 
 TEST_F(PickUpTest, AClientThatDoesNotKnowItsServerUsesNothingUpAndPicksNothingUp) {
+    applyOnServer = false;  // the touched prop stays here to be looked at
     manager().serverPeerId = "null";
     Give(CRPropType::PropValve);
     Face(PositionOf("ValveStaticBox/Socket1"), 1.8f);
