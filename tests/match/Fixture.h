@@ -15,7 +15,9 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "profile/Profile.h"
+#include "match/CRCop.h"
 #include "match/CRInput.h"
+#include "match/CRRobber.h"
 #include "match/CRJoyStickController.h"
 #include "match/CRWeaponManager.h"
 #include "match/CRWeaponScript.h"
@@ -84,6 +86,9 @@ protected:
         dev.Step();
         CRMultiplayerManager::mInstance->mEDoorOpenOrClose = 1;
         CRMultiplayerManager::mInstance->myPlayerInfo->mId = "1";
+        // The session manager's slots hold the records of the scene's two avatars.
+        CRMultiplayerManager::mInstance->otherPlayersInfoList[0] = RecordOf(Avatar(true));
+        CRMultiplayerManager::mInstance->otherPlayersInfoList[1] = RecordOf(Avatar(false));
         dev.Step();  // the match controller places the player with its starting props
         dev.Step();
     }
@@ -105,9 +110,11 @@ protected:
         CRWeaponScript& w = item(name);
         CRWeaponManager& m = hands();
         if (&w != m.allWeapons[m.index].get()) {
-            m.allWeapons.emplace_back(&w);
+            auto at = std::find(m.allWeapons.begin(), m.allWeapons.end(), tv::Ref<CRWeaponScript>(&w));
+            if (at == m.allWeapons.end()) at = m.allWeapons.emplace(m.allWeapons.end(), &w);
+            const int next = static_cast<int>(at - m.allWeapons.begin());
             m.SwitchWeapons(m.allWeapons[m.index].get(), &w);
-            m.index = static_cast<int>(m.allWeapons.size()) - 1;
+            m.index = next;
         }
         dev.Step();
         return w;
