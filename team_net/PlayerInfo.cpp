@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Fields.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -54,21 +55,18 @@ void AppendQuaternion(std::string& out, const tv::Quaternion& q) {
     out += ')';
 }
 
-// Whole text, one optional "-", int32 range; from_chars ignores the locale.
+// The cops-and-robbers record's checks: the whole text, one sign at most, in range, finite.
 bool ReadInt(std::string_view s, int32_t& v) {
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    auto r = tv::ParseInt32(s);
+    if (!r) return false;
+    v = *r;
+    return true;
 }
 
 bool ReadFloat(std::string_view s, float& v) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (s.empty()) return false;
-    float x;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), x, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(x)) return false;
-    v = x;
+    auto r = tv::ParseFloat(tv::Trim(s));
+    if (!r) return false;
+    v = *r;
     return true;
 }
 
