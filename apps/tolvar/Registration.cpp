@@ -36,6 +36,9 @@
 #ifdef TOLVAR_HAS_MATCH_NET
 #include "match_net/Register.h"
 #endif
+#ifdef TOLVAR_HAS_BATTLE
+#include "battle/Register.h"
+#endif
 
 namespace tolvar {
 
@@ -70,6 +73,9 @@ void RegisterEverything() {
 #endif
 #ifdef TOLVAR_HAS_MATCH_NET
     RegisterMatchNetComponents();
+#endif
+#ifdef TOLVAR_HAS_BATTLE
+    RegisterBattleComponents();
 #endif
 }
 
