@@ -75,6 +75,7 @@ void ZarnMultiplayerManager::Describe(tv::TypeBuilder<ZarnMultiplayerManager>& t
 
 void ZarnMultiplayerManager::Awake() {
     mInstance = this;
+    BattleNetLink::Attach(this, &link_);
     myPlayerLogic = tv::Find(kCharacter);
     for (auto& slot : otherPlayersInfoList) slot = PlayerInfo();
     for (auto& avatar : otherPlayerObject) avatar.reset();
@@ -94,7 +95,18 @@ void ZarnMultiplayerManager::OnDisable() {
 }
 
 void ZarnMultiplayerManager::OnDestroy() {
+    BattleNetLink::Detach(this);
     if (mInstance == this) mInstance = nullptr;
+}
+
+bool ZarnMultiplayerManager::Link::ReadSoldier(tv::GameObject* holder, int32_t& team, std::string& nick,
+                                               int32_t& hp) {
+    auto* soldier = holder ? holder->GetComponentInParent<NetPlayerController>() : nullptr;
+    if (!soldier) return false;
+    team = soldier->pInfo.mTeam;
+    nick = soldier->pInfo.mNickName;
+    hp = soldier->pInfo.mHp;
+    return true;
 }
 
 void ZarnMultiplayerManager::Follow(bool on) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleNetLink.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -112,6 +113,33 @@ private:
     void Follow(bool on);
     int SlotOf(const std::string& id) const;
 
+    // What the battle's soldier and health bars reach of this manager.
+    class Link : public BattleNetLink {
+    public:
+        explicit Link(ZarnMultiplayerManager& m) : m_(m) {}
+        std::string GetMyNickName() override { return ZarnMultiplayerManager::GetMyNickName(); }
+        void BroadcastMessageOnline(const std::string& msg) override { m_.BroadcastMessageOnline(msg); }
+        int32_t MyTeam() override { return m_.myPlayerInfo.mTeam; }
+        std::string MyId() override { return m_.myPlayerInfo.mId; }
+        int32_t MultiplayerMode() override { return m_.multiplayerMode; }
+        bool CheckIfInOneTeam(const std::string& targetId) override { return m_.CheckIfInOneTeam(targetId); }
+        void SendMessageToPeer(const std::string& peerId, const std::string& targetObjectName,
+                               const std::string& method, const std::string& param, bool reliably) override {
+            m_.sendMessageToPeersAdapt({peerId}, targetObjectName, method, param, reliably);
+        }
+        void BroadcastKillEventMessageOnline(const std::string& killTargetId) override {
+            m_.BroadcastKillEventMessageOnlineAdapt(killTargetId);
+        }
+        void LocalMultiplayerKillDataAdd(int n) override { ZarnMultiplayerManager::LocalMultiplayerKillDataAdd(n); }
+        void WorldwideMultiplayerKillDataAdd(int n) override {
+            ZarnMultiplayerManager::WorldwideMultiplayerKillDataAdd(n);
+        }
+        bool ReadSoldier(tv::GameObject* holder, int32_t& team, std::string& nick, int32_t& hp) override;
+
+    private:
+        ZarnMultiplayerManager& m_;
+    };
+    Link link_{*this};
     std::string sendBuffer_;
     // Last hit this soldier sent to each player id, in game time.
     std::map<std::string, double> hitsSent_;
