@@ -44,6 +44,14 @@ void Stop(tv::Animation* a) {
 void Play(tv::Animation* a, const char* clip) {
     if (a) a->Play(clip);
 }
+// The first object of that name below `t`, depth first.
+tv::Transform* FindBelow(tv::Transform* t, const std::string& name) {
+    for (tv::Transform* c : t->children()) {
+        if (c->gameObject()->name() == name) return c;
+        if (tv::Transform* deeper = FindBelow(c, name)) return deeper;
+    }
+    return nullptr;
+}
 }  // namespace
 
 int NetPlayerController::WeaponSlot(int32_t weaponType) {
@@ -75,7 +83,7 @@ void NetPlayerController::Awake() {
     if (tv::GameObject* fire = goIsOnfireOnline.get())
         if (tv::Component* r = fire->GetComponent("MeshRenderer")) r->SetEnabled(false);
     if (!myWeaponManager)
-        if (tv::Transform* holder = transform()->Find("WeaponManager")) myWeaponManager = holder->gameObject();
+        if (tv::Transform* holder = FindBelow(transform(), "WeaponManager")) myWeaponManager = holder->gameObject();
     if (tv::Transform* rig = ArmRig()) handDefaultRotation = rig->localRotation();
     SendTagAndLevels();
 }
