@@ -14,6 +14,7 @@ void BulletEnemy::Describe(tv::TypeBuilder<BulletEnemy>& t) {
         .Field("theParent", &BulletEnemy::theParent)
         .Field("theParentObject", &BulletEnemy::theParentObject)
         .Field("shootPowerRange", &BulletEnemy::shootPowerRange)
+        .Field("aimError", &BulletEnemy::aimError)
         .Method("SetParent", &BulletEnemy::SetParent);
 }
 
@@ -23,7 +24,15 @@ void BulletEnemy::Awake() {
 }
 
 void BulletEnemy::Start() {
-    if (tv::GameObject* t = theTarget.get()) transform()->LookAt(t->transform()->position());
+    tv::GameObject* t = theTarget.get();
+    if (!t) return;
+    tv::Vector3 at = t->transform()->position();
+    if (aimError > 0) {
+        float e = aimError * tv::Distance(at, transform()->position()) / 10;
+        tv::Random& r = tv::GameRandom();
+        at += tv::Vector3{r.Range(-e, e), r.Range(-e, e) * 0.6f, r.Range(-e, e)};
+    }
+    transform()->LookAt(at);
 }
 
 void BulletEnemy::Update() {

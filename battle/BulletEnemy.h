@@ -17,6 +17,8 @@ public:
     tv::Ref<tv::GameObject> theParentObject;
     // Damage per hit, [low, high) per row: Enemy1..Enemy4, Friend.
     std::array<std::array<int32_t, 2>, 5> shootPowerRange{};
+    // Metres of aim error per 10 m to the target, drawn per bullet; 0 aims dead on.
+    float aimError = 0;
 
     static constexpr float kSpeed = 20;
     static constexpr int32_t kWallHitsToGiveUp = 15;

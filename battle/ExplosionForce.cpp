@@ -38,7 +38,7 @@ void ExplosionForce::GoOff() {
     done_ = true;
     tv::Vector3 at = transform()->position();
     std::vector<tv::Ref<tv::Collider>> found;
-    for (tv::Collider* c : tv::Physics::OverlapSphere(at, std::max(radius, 0.0f))) found.emplace_back(c);
+    for (tv::Collider* c : tv::Physics::OverlapSphere(at, std::max(radius, 0.01f))) found.emplace_back(c);
     for (auto& ref : found) {
         tv::Collider* c = ref.get();
         if (!c) continue;  // gone while an earlier one took its damage

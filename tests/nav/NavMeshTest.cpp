@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/nav/NavMesh.h"
+
+namespace {
+
+using tv::nav::NavGeometry;
+using tv::nav::NavMesh;
+
+// A 20 x 20 floor with a wall across the middle that leaves a gap at x > 6.
+NavGeometry WalledFloor() {
+    NavGeometry g;
+    g.AddBox({0, -0.5f, 0}, {10, 0.5f, 10}, tv::Quaternion::Identity());
+    g.AddBox({-2, 1.5f, 0}, {8, 1.5f, 0.3f}, tv::Quaternion::Identity());
+    return g;
+}
+
+// True when the segment crosses the wall's footprint (x -10..6, z -0.3..0.3).
+bool CrossesWall(tv::Vector3 a, tv::Vector3 b) {
+    for (int i = 0; i <= 100; ++i) {
+        tv::Vector3 p = tv::Lerp(a, b, i / 100.0f);
+        if (p.x > -10 && p.x < 6 && p.z > -0.3f && p.z < 0.3f) return true;
+    }
+    return false;
+}
+
+TEST(NavMeshTest, PathGoesRoundAWallAndNeverThroughIt) {
+    auto mesh = NavMesh::Build(WalledFloor());
+    ASSERT_TRUE(mesh.ok()) << mesh.error();
+    std::vector<tv::Vector3> corners;
+    ASSERT_TRUE((*mesh)->FindPath({-5, 0, -5}, {-5, 0, 5}, corners));
+    ASSERT_GE(corners.size(), 3u);  // straight through would be two corners
+    EXPECT_NEAR(corners.back().x, -5, 0.3f);
+    EXPECT_NEAR(corners.back().z, 5, 0.3f);
+    for (size_t i = 1; i < corners.size(); ++i) EXPECT_FALSE(CrossesWall(corners[i - 1], corners[i])) << i;
+}
+
+TEST(NavMeshTest, PointsOffTheMeshFindNoPathAndBadGeometryIsRefused) {
+    auto mesh = NavMesh::Build(WalledFloor());
+    ASSERT_TRUE(mesh.ok());
+    std::vector<tv::Vector3> corners;
+    EXPECT_FALSE((*mesh)->FindPath({-5, 0, -5}, {50, 0, 50}, corners));
+    EXPECT_TRUE(corners.empty());
+
+    EXPECT_FALSE(NavMesh::Build(NavGeometry{}).ok());
+    NavGeometry broken;
+    broken.vertices = {0, 0, 0, 1, 0, 0};
+    broken.triangles = {0, 1, 7};
+    EXPECT_FALSE(NavMesh::Build(broken).ok());
+}
+
+TEST(NavMeshTest, CacheBuildsOncePerSceneUntilItsGeometryChanges) {
+    tv::nav::NavMeshCache::Clear();
+    int before = tv::nav::NavMeshCache::builds();
+    auto a = tv::nav::NavMeshCache::GetOrBuild("Yard", WalledFloor());
+    auto b = tv::nav::NavMeshCache::GetOrBuild("Yard", WalledFloor());
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(a->get(), b->get());
+    EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 1);
+    NavGeometry moved = WalledFloor();
+    moved.AddBox({5, 0.5f, 5}, {1, 0.5f, 1}, tv::Quaternion::Identity());
+    auto c = tv::nav::NavMeshCache::GetOrBuild("Yard", moved);
+    ASSERT_TRUE(c.ok());
+    EXPECT_NE(a->get(), c->get());
+    EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 2);
+}
+
+}  // namespace
