@@ -85,11 +85,8 @@ void LobbyDataReader::Update() {
 void LobbyDataReader::ShowTeamButton(int32_t team) {
     const char* face = ZarnMultiplayerManager::mInstance->myPlayerInfo.mTeam == team ? "ButtonNullS_2" : "ButtonNull_2";
     if (auto* button = gameObject()->GetComponent<tv::UIImageButton>()) button->SetNormalSprite(face);
-    for (auto* sprite : gameObject()->GetComponentsInChildren<tv::UISprite>(true))
-        if (sprite->gameObject() != gameObject()) {
-            sprite->SetSpriteName(face);
-            break;
-        }
+    // The face itself, whether the button's own sprite or its first child's.
+    if (auto* sprite = gameObject()->GetComponentInChildren<tv::UISprite>(true)) sprite->SetSpriteName(face);
 }
 
 void LobbyDataReader::ShowPlayerList() {

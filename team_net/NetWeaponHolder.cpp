@@ -9,7 +9,6 @@ TV_DEFINE_COMPONENT(NetWeaponHolder)
 void NetWeaponHolder::Describe(tv::TypeBuilder<NetWeaponHolder>& t) {
     t.Field("weapons", &NetWeaponHolder::weapons)
         .Field("muzzleFlash", &NetWeaponHolder::muzzleFlash)
-        .Field("projectileTemplate", &NetWeaponHolder::projectileTemplate)
         .Field("fireInterval", &NetWeaponHolder::fireInterval)
         .Field("flashTime", &NetWeaponHolder::flashTime)
         .Field("myTag", &NetWeaponHolder::myTag)
@@ -72,10 +71,4 @@ void NetWeaponHolder::FireOnline() {
         flashUntil_ = now + flashTime;
     }
     if (auto* sound = gameObject()->GetComponent<tv::AudioSource>()) sound->Play();
-    const bool explosive = curSlot == 5 || curSlot == 1;
-    if (explosive && projectileTemplate && !myTag.empty()) {
-        tv::Transform* from = muzzleFlash ? muzzleFlash->transform() : transform();
-        if (tv::GameObject* shot = tv::Instantiate(projectileTemplate, from->position(), from->rotation()))
-            shot->BroadcastMessage("SetMyTag", tv::Value(myTag));
-    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The weapon holder of a remote soldier's avatar ("WeaponManager"): shows the weapon of the slot it
-// is told, flashes the muzzle on "FireOnline", and tags what it fires with the soldier's id so a
-// blast on this device knows it is someone else's and leaves the damage to that soldier's device.
+// is told and flashes the muzzle on "FireOnline". Shots are only shown: their damage is dealt on the
+// shooter's own device. It keeps the soldier's id from "SetMyTag" for anything it may fire.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,7 +10,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
-#include "platform/core/Scene.h"
 
 class NetWeaponHolder : public tv::Component {
     TV_COMPONENT(NetWeaponHolder)
@@ -19,8 +18,6 @@ public:
     std::vector<tv::Ref<tv::GameObject>> weapons;
     // Shown briefly on each shot.
     tv::Ref<tv::GameObject> muzzleFlash;
-    // Fired from the muzzle by the rocket (5) and grenade (1) slots, tagged with the soldier's id.
-    tv::TemplateRef projectileTemplate;
     float fireInterval = 0.12f;  // seconds between shown shots
     float flashTime = 0.05f;
     std::string myTag;

@@ -39,6 +39,9 @@
 #ifdef TOLVAR_HAS_BATTLE
 #include "battle/Register.h"
 #endif
+#ifdef TOLVAR_HAS_TEAM_NET
+#include "team_net/Register.h"
+#endif
 
 namespace tolvar {
 
@@ -76,6 +79,9 @@ void RegisterEverything() {
 #endif
 #ifdef TOLVAR_HAS_BATTLE
     RegisterBattleComponents();
+#endif
+#ifdef TOLVAR_HAS_TEAM_NET
+    RegisterTeamNetComponents();
 #endif
 }
 
