@@ -1,5 +1,6 @@
 #include "team_net/PlayerInfo.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,12 +18,30 @@ void AppendInt(std::string& out, int32_t v) {
     out.append(buf, r.ptr);
 }
 
-// Fixed decimals through to_chars: the text never depends on the device's locale.
+// Fixed decimals, never through the locale. A float times 10^decimals is exact in a double, so
+// rounding it half to even gives the digits to_chars would; the integers then go through to_chars.
 void AppendFixed(std::string& out, float v, int decimals) {
+    constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000};
+    const double scaled = std::fabs(static_cast<double>(v)) * static_cast<double>(kPow10[decimals]);
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) return out.push_back('0');
-    out.append(buf, r.ptr);
+    if (!(scaled < 9e15)) {
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        if (r.ec != std::errc()) return out.push_back('0');
+        out.append(buf, r.ptr);
+        return;
+    }
+    const auto n = static_cast<uint64_t>(std::nearbyint(scaled));
+    char* p = buf;
+    if (std::signbit(v)) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, n / kPow10[decimals]).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        char digits[8];
+        char* end = std::to_chars(digits, digits + sizeof digits, n % kPow10[decimals]).ptr;
+        for (auto pad = decimals - (end - digits); pad > 0; --pad) *p++ = '0';
+        p = std::copy(digits, end, p);
+    }
+    out.append(buf, p);
 }
 
 // The shortest fixed text that reads back to the same float ("12.5", "0").

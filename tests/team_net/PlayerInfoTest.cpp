@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 
 #include "platform/core/Text.h"
@@ -87,5 +88,22 @@ TEST(PlayerInfoText, MalformedTextsLeaveTheRecordAsItWas) {
         EXPECT_FALSE(r.ParseStringToPlayerInfo(c.text, &why));
         EXPECT_EQ(r, before);
         EXPECT_EQ(!why.empty(), c.named) << why;
+    }
+}
+
+TEST(PlayerInfoText, CoordinatesRoundAsToCharsDoes) {
+    auto fixed = [](float v, int decimals) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        return std::string(buf, r.ptr);
+    };
+    for (float v : {0.125f, -0.125f, 0.005f, -0.004f, 2.675f, 1e-7f, -0.0f, 99999.995f, 123456.78f, 3e12f, -7.5e20f}) {
+        SCOPED_TRACE(v);
+        PlayerInfo r;
+        r.mPosition = {v, 0, 0};
+        r.mBodyRotation = {v, 0, 0, 1};
+        auto fields = tv::Split(r.ParsePlayerInfoToString(), '_');
+        EXPECT_EQ(fields[3], "(" + fixed(v, 2) + ", 0.00, 0.00)");
+        EXPECT_EQ(fields[4], "(" + fixed(v, 5) + ", 0.00000, 0.00000, 1.00000)");
     }
 }
