@@ -102,7 +102,8 @@ TEST(PlayerInfoText, CoordinatesRoundAsToCharsDoes) {
         PlayerInfo r;
         r.mPosition = {v, 0, 0};
         r.mBodyRotation = {v, 0, 0, 1};
-        auto fields = tv::Split(r.ParsePlayerInfoToString(), '_');
+        const std::string text = r.ParsePlayerInfoToString();
+        auto fields = tv::Split(text, '_');
         EXPECT_EQ(fields[3], "(" + fixed(v, 2) + ", 0.00, 0.00)");
         EXPECT_EQ(fields[4], "(" + fixed(v, 5) + ", 0.00000, 0.00000, 1.00000)");
     }
