@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/PlayerLogic.h"
 #include "battle/Register.h"
 #include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RemoteCalls.h"
 #include "platform/physics/Collider.h"
