@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/net/NetService.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 #include "team_net/PeerText.h"
 #include "team_net/ZarnConnectMenu.h"
@@ -72,6 +73,9 @@ void ZarnRoomInfo::SetRoom(tv::net::RoomEntry room) {
     mRoomInfo = std::move(room);
     playerCount = mRoomInfo.players;
     hasRoom_ = true;
+    // The item is made from a template, which cannot name the scene's camera: its drag scrolls it.
+    if (auto* drag = gameObject()->GetComponent<tv::UIDragCamera>(); drag && !drag->draggableCamera)
+        if (tv::GameObject* cam = tv::Find("View Camera")) drag->draggableCamera = cam->GetComponent<tv::UIDraggableCamera>();
 }
 
 std::string ZarnRoomInfo::ShownRoomName() const {

@@ -57,6 +57,32 @@ TEST(ConnectBackoffTest, ADeadAddressIsTriedAtMostSixTimesInTheFirstMinute) {
     EXPECT_LE(attempts, 8) << "at most one try every 30 s after that";
 }
 
+TEST(ZarnRoomInfoTest, OnlyOurMapsAreJoinableAndPeerTextsAreShownPlainly) {
+    struct Case {
+        const char* map;
+        bool joinable;
+        const char* shown;
+        const char* logo;
+    };
+    const Case cases[] = {
+        {"CRScene1_1", true, "West Prison", "map_1"},
+        {"CRScene2_1", true, "Christmas Prison", "map_2"},
+        {"CRScene3_1", true, "Pirate Ship", "map_3"},
+        {"FreeRun5_1", true, "FreeRun5_1", ZarnRoomInfo::kUnknownMapLogo},
+        {"FreeRun5", false, "FreeRun5", ZarnRoomInfo::kUnknownMapLogo},
+        {"CRScene1", false, "CRScene1", ZarnRoomInfo::kUnknownMapLogo},
+        {"../../etc/passwd", false, "../../etc/passwd", ZarnRoomInfo::kUnknownMapLogo},
+        {"[FF0000]MainMenu[-]", false, "MainMenu", ZarnRoomInfo::kUnknownMapLogo},
+        {"", false, "", ZarnRoomInfo::kUnknownMapLogo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        EXPECT_EQ(ZarnRoomInfo::IsJoinableMap(c.map), c.joinable);
+        EXPECT_EQ(ZarnRoomInfo::GetRealmapName(c.map), c.shown);
+        EXPECT_EQ(ZarnRoomInfo::GetRealmapSpriteName(c.map), c.logo);
+    }
+}
+
 class RoomBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
