@@ -9,6 +9,7 @@
 
 #include "battle/PlayerLogic.h"
 #include "battle/Register.h"
+#include "frontend/Register.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -31,6 +32,7 @@ inline void RegisterAll() {
     tv::RegisterUiComponents();
     tv::RegisterComponent<tv::net::NetworkView>();
     RegisterProfileComponents();
+    RegisterFrontendComponents();
     RegisterBattleComponents();
     RegisterTeamNetComponents();
 }
