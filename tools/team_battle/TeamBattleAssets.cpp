@@ -170,43 +170,52 @@ json Lobby(bool online, const std::string& hud) {
     B cop = online ? "WWCopSelectButton" : "CopSelectButton";
     B robber = online ? "WWRobberSelectButton" : "RobberSelectButton";
     B start = online ? "WWStartButton" : "StartButton";
-    json tips = Label("TeamTips", {0, -150, 0}, "", 20, 600, {1, 0.55, 0.4, 1});
+    // Refusals of a side change (online) and the status (local) share the line under the roster.
+    auto side = [&](B name) {
+        json e = {{"type", "LobbyButtonEvent"}, {"mButtonName", name}};
+        if (online) e["mTeamChangeTipsLabel"] = Ref(hud + "/Panel(Lobby)/TeamTips");
+        return e;
+    };
+    json tips = Label("TeamTips", {0, -160, 0}, "", 20, 600, {1, 0.55, 0.4, 1});
     json children = json::array({
         {{"name", "Sprite(Background)"},
          {"components", json::array({{{"type", "UISprite"}, {"atlas", "battle"}, {"spriteName", "white"},
                                       {"width", 820}, {"height", 520}, {"color", {0, 0, 0, 0.72}}}})}},
-        Label("Title", {0, 220, 0}, online ? "TEAM BATTLE" : "LOCAL TEAM BATTLE", 40, 600),
-        Button("CopButton", {-150, 150, 0}, "COPS",
-               {{{"type", "LobbyButtonEvent"}, {"mButtonName", cop}, {"mTeamChangeTipsLabel", Ref(hud + "/Panel(Lobby)/TeamTips")}},
+        Label("Title", {0, 225, 0}, online ? "TEAM BATTLE" : "LOCAL TEAM BATTLE", 40, 600),
+        Button("CopButton", {-150, 125, 0}, "COPS",
+               {side(cop),
                 {{"type", "LobbyDataReader"}, {"mData", "CopSelectButton"}}}),
-        Button("RobberButton", {150, 150, 0}, "ROBBERS",
-               {{{"type", "LobbyButtonEvent"}, {"mButtonName", robber}, {"mTeamChangeTipsLabel", Ref(hud + "/Panel(Lobby)/TeamTips")}},
+        Button("RobberButton", {150, 125, 0}, "ROBBERS",
+               {side(robber),
                 {{"type", "LobbyDataReader"}, {"mData", "RobberSelectButton"}}}),
-        Button("StartButton", {0, -200, 0}, online ? "Go" : "Quick Start",
+        Button("StartButton", {0, -200, 0}, online ? "Go" : "Start",
                {{{"type", "LobbyButtonEvent"}, {"mButtonName", start}},
                 {{"type", "LobbyDataReader"}, {"mData", online ? "WWStartButton" : "StartButton"}}},
                240, "ButtonNullS_2"),
-        tips,
     });
+    if (online) children.push_back(tips);
     // The roster: cops on the left (lines 1-10), robbers on the right (11-20).
     json lines = json::array();
     json refs = json::array();
     for (int i = 1; i <= 20; ++i) {
         bool left = i <= 10;
         int row = (i - 1) % 10;
-        lines.push_back(Label("PlayerStatusLabel_" + std::to_string(i), {left ? -190 : 190, 90 - row * 24, 0}, "", 18,
+        lines.push_back(Label("PlayerStatusLabel_" + std::to_string(i), {left ? -190 : 190, 62 - row * 22, 0}, "", 18,
                               360, left ? json{0.6, 0.8, 1, 1} : json{1, 0.75, 0.45, 1}));
         refs.push_back(Ref(hud + "/Panel(Lobby)/Roster/PlayerStatusLabel_" + std::to_string(i)));
     }
     json readerComp = {{"type", "LobbyDataReader"}, {"mData", online ? "WWPlayerList" : "PlayerListInGame"}};
     if (online) readerComp["mPlayersStatus"] = refs;
     children.push_back({{"name", "Roster"}, {"components", json::array({readerComp})}, {"children", lines}});
-    children.push_back(Label("Status", {0, -110, 0}, "", 22, 600, {0.9, 0.9, 0.6, 1}));
-    children.back()["components"].push_back({{"type", "LobbyDataReader"}, {"mData", "MyStatusLabel"}});
+    if (!online) {
+        children.push_back(Label("Status", {0, -160, 0}, "", 22, 600, {0.9, 0.9, 0.6, 1}));
+        children.back()["components"].push_back({{"type", "LobbyDataReader"}, {"mData", "MyStatusLabel"}});
+    }
     if (online) {
-        children.push_back(Label("Room", {0, 185, 0}, "", 20, 600, {0.75, 0.85, 1, 1}));
+        children.push_back(Label("Room", {0, 178, 0}, "", 20, 600, {0.75, 0.85, 1, 1}));
         children.back()["components"].push_back({{"type", "LobbyDataReader"}, {"mData", "WWServerConnectedNum"}});
     } else {
+        children.push_back(Label("Hint", {0, 178, 0}, "Pick a side, then Start", 20, 600, {0.75, 0.85, 1, 1}));
         children.push_back(Button("RefreshButton", {300, -200, 0}, "Refresh",
                                   {{{"type", "LobbyButtonEvent"}, {"mButtonName", "RefreshButton"}}}, 160));
     }
