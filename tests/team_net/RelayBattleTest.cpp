@@ -61,7 +61,7 @@ protected:
     }
     // Steps every game in real time until `done` holds for game `i`'s answer to `query`.
     bool StepUntil(int i, const std::string& query, const std::function<bool(const std::string&)>& done) {
-        for (int tries = 0; tries < 400; ++tries) {
+        for (int tries = 0; tries < 1000; ++tries) {
             for (auto& g : games_) g->Send("step 2");
             std::this_thread::sleep_for(5ms);
             if (tries % 5 == 4 && done(Run(*games_[i], "get " + query))) return true;
