@@ -15,7 +15,8 @@ BattleMode ModeFromSceneName(std::string_view s) {
     if (rest.size() > 2 && rest.substr(rest.size() - 2) == "_1") rest.remove_suffix(2);
     int n = 0;
     auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-    if (ec == std::errc() && p == rest.data() + rest.size() && !rest.empty() && rest[0] != '0' && n >= 3 && n <= 10)
+    if (ec == std::errc() && p == rest.data() + rest.size() && !rest.empty() && rest[0] != '0' && n >= 3 &&
+        n <= 10)
         return BattleMode::LocalOnline;
     return BattleMode::Kill;
 }

@@ -16,12 +16,21 @@ enum class BattleMode : int32_t { Kill = 0, Team = 1, LocalOnline = 2, SinglePla
 enum class PlayerStatus : int32_t { Nil = 0, idle = 1, walk = 2, fire = 3, dead = 4, knifeFire = 5 };
 
 enum class WeaponType : int32_t {
-    Nil = 0, Deagle = 1, M67 = 2, STW_25 = 3, M87T = 4, MP5KA4 = 5, RPG = 6, AWP = 7, BallisticKnife = 8
+    Nil = 0,
+    Deagle = 1,
+    M67 = 2,
+    STW_25 = 3,
+    M87T = 4,
+    MP5KA4 = 5,
+    RPG = 6,
+    AWP = 7,
+    BallisticKnife = 8
 };
 
 template <>
 struct tv::EnumNames<BattleMode> {
-    static constexpr std::array<const char*, 5> names = {"Kill", "Team", "LocalOnline", "SinglePlayer", "Zarn"};
+    static constexpr std::array<const char*, 5> names = {"Kill", "Team", "LocalOnline", "SinglePlayer",
+                                                         "Zarn"};
 };
 template <>
 struct tv::EnumNames<PlayerStatus> {

@@ -1,6 +1,8 @@
 #include "battle/BattleUtil.h"
 
+#include "battle/BattleTypes.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Widgets.h"
 
@@ -33,6 +35,23 @@ tv::Transform* Child(const tv::Component* c, std::string_view path) {
 void PlaySource(tv::GameObject* go) {
     if (!go) return;
     if (auto* s = go->GetComponent<tv::AudioSource>()) s->Play();
+}
+
+void ShowFloatingBar(tv::Transform* bar, tv::Transform* holder, tv::Ref<tv::Transform>& look, float blood,
+                     float total) {
+    if (!bar) return;
+    float f = BarFraction(blood, total);
+    tv::Vector3 p = bar->localPosition();
+    bar->SetLocalPosition({(1 - f) * -0.5f, p.y, p.z});
+    tv::Vector3 s = bar->localScale();
+    bar->SetLocalScale({f, s.y, s.z});
+    if (!look)
+        if (tv::GameObject* l = tv::FindWithTag("LookObject")) look = l->transform();
+    if (holder && look) {
+        tv::Vector3 away = holder->position() - look->position();
+        away.y = 0;
+        if (away.SqrMagnitude() > 1e-6f) holder->SetRotation(tv::Quaternion::LookRotation(away));
+    }
 }
 
 }  // namespace battle

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
 
 namespace battle {
 
@@ -14,5 +15,9 @@ bool RendererShown(const tv::GameObject* go);
 tv::Transform* Child(const tv::Component* c, std::string_view path);
 // Plays a one-shot sound on the source of a scene object, if it has one.
 void PlaySource(tv::GameObject* go);
+// A floating health bar: the unit-wide `bar` shrinks toward its left end to blood / total, and its
+// holder turns to face the view object tagged "LookObject" (found once into `lookTarget`).
+void ShowFloatingBar(tv::Transform* bar, tv::Transform* holder, tv::Ref<tv::Transform>& lookTarget,
+                     float blood, float total);
 
 }  // namespace battle

@@ -7,6 +7,8 @@
 #include "battle/enemyLogic.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 TV_DEFINE_COMPONENT(BotMover)
 void BotMover::Describe(tv::TypeBuilder<BotMover>& t) {
@@ -41,6 +43,18 @@ bool BotMover::Repath(tv::Vector3 goal) {
     return true;
 }
 
+bool BotMover::Sees(tv::Vector3 from, tv::Vector3 to) const {
+    from.y += 1.3f;
+    tv::Vector3 d = to - from;
+    float dist = d.Magnitude();
+    if (dist < 0.01f) return true;
+    for (const tv::RaycastHit& hit : tv::Physics::RaycastAll(from, d / dist, dist)) {
+        if (hit.collider->isTrigger()) continue;
+        if (hit.gameObject->CompareTag("City") || hit.gameObject->CompareTag("City2")) return false;
+    }
+    return true;
+}
+
 tv::Vector3 BotMover::PickSideStep(tv::Vector3 around) {
     tv::Random& r = tv::GameRandom();
     float a = r.Range(0.0f, 6.2831853f), d = r.Range(2.5f, 5.0f);
@@ -63,8 +77,14 @@ void BotMover::Update() {
     bool covering = bot->bEscape;
     sinceRepath_ += dt;
 
-    // Far away or running for cover: a path to the goal. Close enough to fight: side steps.
-    bool wantSide = !covering ? toGoal <= fightDistance : toGoal <= 2;
+    // Far away, out of sight or running for cover: a path to the goal. Close enough to fight and in
+    // sight: side steps.
+    sinceSight_ += dt;
+    if (sinceSight_ >= 0.25f) {
+        sinceSight_ = 0;
+        sees_ = Sees(here, goal);
+    }
+    bool wantSide = !covering ? toGoal <= fightDistance && sees_ : toGoal <= 2;
     bool pathDone = path_.empty() || next_ >= path_.size();
     if (wantSide) {
         if (!sideStepping_ || pathDone) {

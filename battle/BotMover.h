@@ -13,8 +13,8 @@ class enemyLogic;
 class BotMover : public tv::Component {
     TV_COMPONENT(BotMover)
 public:
-    float speed = 3.5f;          // metres per second
-    float fightDistance = 12;    // closes in to this distance, then side-steps
+    float speed = 3.5f;        // metres per second
+    float fightDistance = 12;  // closes in to this distance, then side-steps
     float arriveDistance = 0.6f;
     float repathSeconds = 0.5f;
     float turnSpeed = 540;  // degrees per second
@@ -29,6 +29,8 @@ public:
 private:
     bool Repath(tv::Vector3 goal);
     tv::Vector3 PickSideStep(tv::Vector3 around);
+    // A clear line from the bot's chest to the point: no wall in between.
+    bool Sees(tv::Vector3 from, tv::Vector3 to) const;
     tv::Ref<enemyLogic> bot_;
     std::vector<tv::Vector3> path_;
     size_t next_ = 0;
@@ -38,4 +40,6 @@ private:
     tv::Vector3 progressFrom_;
     tv::Vector3 lastGoal_;
     bool sideStepping_ = false;
+    bool sees_ = false;
+    float sinceSight_ = 1e9f;
 };

@@ -45,13 +45,14 @@ void BulletEnemy::Update() {
 }
 
 int32_t BulletEnemy::DrawDamage() {
+    // A dead shooter still exists for 2 s and still hurts by its type; once gone, bullets deal 25.
     tv::GameObject* shooter = theParentObject.get();
-    if (shooter) shooterName_ = shooter->name();
-    if (!shooter && shooterName_.empty()) return 25;
-    static constexpr const char* kRows[] = {"Enemy1(Clone)", "Enemy2(Clone)", "Enemy3(Clone)", "Enemy4(Clone)",
-                                            "Friend(Clone)"};
+    if (!shooter) return 25;
+    static constexpr const char* kRows[] = {"Enemy1(Clone)", "Enemy2(Clone)", "Enemy3(Clone)",
+                                            "Enemy4(Clone)", "Friend(Clone)"};
     for (int i = 0; i < 5; ++i)
-        if (shooterName_ == kRows[i]) return tv::GameRandom().Range(shootPowerRange[i][0], shootPowerRange[i][1]);
+        if (shooter->name() == kRows[i])
+            return tv::GameRandom().Range(shootPowerRange[i][0], shootPowerRange[i][1]);
     return 25;
 }
 

@@ -33,7 +33,4 @@ public:
     void SetParentObject(tv::GameObject* go) { theParentObject = go; }
     // This hit's damage, from the shooter's row (25 without a shooter).
     int32_t DrawDamage();
-
-private:
-    std::string shooterName_;  // kept so a dead shooter's bullets still hurt by its type
 };

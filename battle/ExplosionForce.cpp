@@ -55,7 +55,8 @@ void ExplosionForce::GoOff() {
             }
         }
         if (!ref) continue;
-        if (tv::Rigidbody* body = ref->attachedRigidbody()) body->AddExplosionForce(force, at, radius, upwardsModifier);
+        if (tv::Rigidbody* body = ref->attachedRigidbody())
+            body->AddExplosionForce(force, at, radius, upwardsModifier);
     }
     delayedStart = false;
     delay = 0;

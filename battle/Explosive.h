@@ -9,9 +9,9 @@ class Explosive : public tv::Component {
     TV_COMPONENT(Explosive)
 public:
     tv::TemplateRef explosion;
-    float speed = 30;    // metres per second along its facing at launch
-    float gravity = 0;   // a grenade falls; a rocket does not
-    float fuse = 4;      // seconds
+    float speed = 30;   // metres per second along its facing at launch
+    float gravity = 0;  // a grenade falls; a rocket does not
+    float fuse = 4;     // seconds
     float bounce = 0.35f;
     bool explodeOnContact = true;
 

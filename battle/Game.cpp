@@ -92,10 +92,18 @@ void Game::ShowPause(bool shown) {
 
 void Game::RandomEnemyBot() {
     switch (tv::GameRandom().RangeInclusive(1, 4)) {
-        case 1: enemyBot = enemyBot1; break;
-        case 2: enemyBot = enemyBot2; break;
-        case 3: enemyBot = enemyBot3; break;
-        default: enemyBot = enemyBot4; break;
+        case 1:
+            enemyBot = enemyBot1;
+            break;
+        case 2:
+            enemyBot = enemyBot2;
+            break;
+        case 3:
+            enemyBot = enemyBot3;
+            break;
+        default:
+            enemyBot = enemyBot4;
+            break;
     }
 }
 
@@ -156,7 +164,8 @@ void Game::Update() {
         return;
     }
     if (gameMode == BattleMode::Kill && frame % 50 == 0) {
-        if (static_cast<int>(tv::FindGameObjectsWithTag("EnemyTag").size()) < enemyBotNum) SpawnKillModeEnemy();
+        if (static_cast<int>(tv::FindGameObjectsWithTag("EnemyTag").size()) < enemyBotNum)
+            SpawnKillModeEnemy();
     } else if (gameMode == BattleMode::Team && frame % 10 == 0) {
         if (static_cast<int>(tv::FindGameObjectsWithTag("EnemyTag").size()) < enemyBotNum * 3 / 2)
             SpawnTeamModeEnemy();
@@ -166,12 +175,23 @@ void Game::Update() {
 
 void Game::OnModSelect(int32_t sTag) {
     switch (sTag) {
-        case 1: gameMode = BattleMode::Kill; break;
-        case 2: gameMode = BattleMode::Team; break;
-        case 4: gameMode = BattleMode::LocalOnline; break;
-        case 5: gameMode = BattleMode::SinglePlayer; break;
-        case 6: gameMode = BattleMode::Zarn; break;
-        default: break;
+        case 1:
+            gameMode = BattleMode::Kill;
+            break;
+        case 2:
+            gameMode = BattleMode::Team;
+            break;
+        case 4:
+            gameMode = BattleMode::LocalOnline;
+            break;
+        case 5:
+            gameMode = BattleMode::SinglePlayer;
+            break;
+        case 6:
+            gameMode = BattleMode::Zarn;
+            break;
+        default:
+            break;
     }
 }
 

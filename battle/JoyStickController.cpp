@@ -32,12 +32,13 @@ const char* JoyStickController::TouchCameraPath(const std::string& scene) {
     BattleMode mode = battle::ModeFromSceneName(scene);
     if (mode == BattleMode::LocalOnline)
         return scene.size() > 2 && scene.compare(scene.size() - 2, 2, "_1") == 0 ? "InGameMenu-Online/Camera"
-                                                                               : "InGameMenu-Local/Camera";
+                                                                                 : "InGameMenu-Local/Camera";
     return "InGameMenu/Camera";
 }
 
 void JoyStickController::Awake() {
-    if (tv::GameObject* c = tv::Find(TouchCameraPath(tv::CurrentSceneName()))) cam = c->GetComponent<tv::Camera>();
+    if (tv::GameObject* c = tv::Find(TouchCameraPath(tv::CurrentSceneName())))
+        cam = c->GetComponent<tv::Camera>();
     audioFootStep = tv::Find("PlayerFoot");
 }
 

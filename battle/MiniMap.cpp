@@ -35,8 +35,10 @@ void MiniMap::LateUpdate() {
     float dt = tv::GameTime().deltaTime();
     const tv::Input& in = tv::Input::Current();
     if (_rotateCameraKeyPressed || _camButtonDown) {
-        float h = _rotateCameraKeyPressed ? in.GetAxis("Rotate Camera Horizontal Buttons") : in.GetAxis("Mouse X");
-        float v = _rotateCameraKeyPressed ? in.GetAxis("Rotate Camera Vertical Buttons") : in.GetAxis("Mouse Y");
+        float h =
+            _rotateCameraKeyPressed ? in.GetAxis("Rotate Camera Horizontal Buttons") : in.GetAxis("Mouse X");
+        float v =
+            _rotateCameraKeyPressed ? in.GetAxis("Rotate Camera Vertical Buttons") : in.GetAxis("Mouse Y");
         _x += h * xSpeed * 0.02f;
         _y -= v * ySpeed * 0.02f;
         tv::Quaternion rot = tv::Quaternion::Euler(_y, _x, 0);
@@ -44,10 +46,11 @@ void MiniMap::LateUpdate() {
         transform()->SetPosition(t->position() + rot * tv::Vector3{0, 0, -walkDistance});
         return;
     }
-    float yaw = tv::LerpAngle(transform()->eulerAngles().y, t->eulerAngles().y,
-                              tv::Clamp01(rotationDamping * dt));
+    float yaw =
+        tv::LerpAngle(transform()->eulerAngles().y, t->eulerAngles().y, tv::Clamp01(rotationDamping * dt));
     float h = tv::Lerp(transform()->position().y, t->position().y + height, tv::Clamp01(heightDamping * dt));
-    tv::Vector3 pos = t->position() - tv::Quaternion::Euler(0, yaw, 0) * tv::Vector3::Forward() * walkDistance;
+    tv::Vector3 pos =
+        t->position() - tv::Quaternion::Euler(0, yaw, 0) * tv::Vector3::Forward() * walkDistance;
     pos.y = h;
     transform()->SetPosition(pos);
     transform()->LookAt(t);

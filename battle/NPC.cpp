@@ -1,5 +1,6 @@
 #include "battle/NPC.h"
 
+#include "battle/BattleTypes.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
@@ -38,8 +39,8 @@ void NPC::OnGUI() {
     tv::Vector2 g = tv::GUI::ScreenToGUIPoint({s.x, s.y});
     float w = textureWidth, h = textureHeight;
     tv::GUI::DrawTexture({g.x - w / 2, g.y - h, w, h}, blood_black);
-    float fill = TotalHP > 0 ? static_cast<float>(static_cast<int>(w) * HP / TotalHP) : 0;
-    tv::GUI::DrawTexture({g.x - w / 2, g.y - h, std::max(0.0f, fill), h}, blood_red);
+    float fill = w * battle::BarFraction(static_cast<float>(HP), static_cast<float>(TotalHP));
+    tv::GUI::DrawTexture({g.x - w / 2, g.y - h, fill, h}, blood_red);
     tv::Color saved = tv::GUI::color();
     tv::GUI::SetColor({1, 0.92156863f, 0.015686275f, 1});
     tv::GUI::Label({g.x - w, g.y - h - 22, w * 2, 20}, name, {tv::TextAnchor::MiddleCenter, 14, {}});

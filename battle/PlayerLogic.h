@@ -16,8 +16,8 @@ class PlayerLogic : public tv::Component {
 public:
     static inline thread_local tv::Ref<PlayerLogic> mInstance;
 
-    int32_t PeopleNum = 10;  // lives left; held at 10 in the local-network battle
-    int32_t blood = 100;     // health; never below -1000
+    int32_t PeopleNum = 10;   // lives left; held at 10 in the local-network battle
+    int32_t blood = 100;      // health; never below -1000
     double lastDateTime = 0;  // game time of the last death, in seconds
     int32_t killedNum = 0;
     int32_t deadNum = 0;

@@ -7,12 +7,14 @@
 #include "battle/PlayerLogic.h"
 #include "battle/WeaponHud.h"
 #include "battle/enemyLogic.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Widgets.h"
 #include "profile/UserData.h"
 
 TV_DEFINE_COMPONENT(PlayerWeapons)
@@ -20,6 +22,7 @@ void PlayerWeapons::Describe(tv::TypeBuilder<PlayerWeapons>& t) {
     t.Field("rocket", &PlayerWeapons::rocket)
         .Field("grenade", &PlayerWeapons::grenade)
         .Field("tracer", &PlayerWeapons::tracer)
+        .Field("bloodSplash", &PlayerWeapons::bloodSplash)
         .Field("current", &PlayerWeapons::current)
         .Method("SwitchWeapon", &PlayerWeapons::SwitchWeapon)
         .Method("SelectWeapon", &PlayerWeapons::SelectWeapon)
@@ -77,6 +80,7 @@ void PlayerWeapons::Awake() {
 }
 
 void PlayerWeapons::Start() {
+    ShowModels();
     Report();
 }
 
@@ -97,6 +101,21 @@ int32_t PlayerWeapons::DamageOf(const BattleWeapon& w) const {
     return static_cast<int32_t>(std::lround(w.damage * (1 + 0.15 * (level - 1))));
 }
 
+void PlayerWeapons::ShowModels() {
+    BattleWeapon* w = Current();
+    if (!w) return;
+    // The soldier holds the model of the weapon in hand; models live under the view.
+    struct Model {
+        const char* path;
+        bool shown;
+    } models[] = {{"LookObject/Main Camera/WeaponModel",
+                   w->kind == BattleWeapon::Ray || w->kind == BattleWeapon::Pellets},
+                  {"LookObject/Main Camera/RpgHolder", w->kind == BattleWeapon::Rocket},
+                  {"LookObject/Main Camera/GrenadeHolder", w->kind == BattleWeapon::Grenade}};
+    for (const Model& m : models)
+        if (tv::Transform* t = transform()->Find(m.path)) t->gameObject()->SetActive(m.shown);
+}
+
 void PlayerWeapons::Report() {
     BattleWeapon* w = Current();
     if (!w) return;
@@ -112,6 +131,7 @@ void PlayerWeapons::SelectWeapon(int32_t index) {
     current = index;
     reloading_ = 0;
     cooldown_ = 0.25f;  // drawing the weapon
+    ShowModels();
     Report();
 }
 
@@ -121,7 +141,8 @@ void PlayerWeapons::SwitchWeapon() {
 
 void PlayerWeapons::Reload() {
     BattleWeapon* w = Current();
-    if (!w || w->kind == BattleWeapon::Melee || reloading_ > 0 || w->clip >= w->clipSize || w->reserve <= 0) return;
+    if (!w || w->kind == BattleWeapon::Melee || reloading_ > 0 || w->clip >= w->clipSize || w->reserve <= 0)
+        return;
     reloading_ = w->reloadSeconds;
 }
 
@@ -142,6 +163,9 @@ void PlayerWeapons::Update() {
     if (in.GetKeyDown("r")) Reload();
 
     cooldown_ = std::max(0.0f, cooldown_ - dt);
+    if (hitMark_ > 0 && (hitMark_ -= dt) <= 0)
+        if (tv::GameObject* cross = tv::Find("Crosshair"))
+            if (auto* l = cross->GetComponent<tv::UILabel>()) l->color = {1, 1, 1, 0.9f};
     BattleWeapon* w = Current();
     if (!w) return;
     if (reloading_ > 0) {
@@ -173,6 +197,9 @@ void PlayerWeapons::FireOnce() {
         --w->clip;
     }
     cooldown_ = w->interval;
+    if (w->kind != BattleWeapon::Melee && w->kind != BattleWeapon::Grenade)
+        if (tv::Transform* audio = transform()->Find("GunAudio"))
+            if (auto* src = audio->gameObject()->GetComponent<tv::AudioSource>()) src->PlayOneShot(src->clip);
     switch (w->kind) {
         case BattleWeapon::Ray:
         case BattleWeapon::Pellets:
@@ -199,6 +226,8 @@ void PlayerWeapons::HitScan(const BattleWeapon& w, int32_t damage) {
         end = hit.point;
         if (hit.gameObject->CompareTag("EnemyTag")) {
             if (auto* bot = hit.gameObject->GetComponentInParent<enemyLogic>()) {
+                if (bloodSplash) tv::Instantiate(bloodSplash, hit.point, tv::Quaternion::Identity());
+                MarkHit();
                 int32_t before = bot->blood;
                 bot->ReceiveDamage(damage);
                 // The player's own kills count for the battle's record.
@@ -220,6 +249,12 @@ void PlayerWeapons::HitScan(const BattleWeapon& w, int32_t damage) {
             tv::Destroy(t, 0.05f);
         }
     }
+}
+
+void PlayerWeapons::MarkHit() {
+    hitMark_ = 0.12f;
+    if (tv::GameObject* cross = tv::Find("Crosshair"))
+        if (auto* l = cross->GetComponent<tv::UILabel>()) l->color = {1, 0.2f, 0.15f, 1};
 }
 
 void PlayerWeapons::Throw(const BattleWeapon& w) {

@@ -12,10 +12,10 @@
 struct BattleWeapon {
     std::string name;
     enum Kind { Ray, Pellets, Rocket, Grenade, Melee } kind = Ray;
-    int32_t damage = 20;      // per ray or pellet, before upgrades
-    float interval = 0.2f;    // seconds between shots
+    int32_t damage = 20;    // per ray or pellet, before upgrades
+    float interval = 0.2f;  // seconds between shots
     float range = 80;
-    float spread = 0.5f;      // degrees
+    float spread = 0.5f;  // degrees
     int32_t pellets = 1;
     int32_t clipSize = 10;
     int32_t maxReserve = 60;
@@ -28,9 +28,10 @@ class PlayerWeapons : public tv::Component {
 public:
     static inline thread_local tv::Ref<PlayerWeapons> mInstance;
 
-    tv::TemplateRef rocket;   // projectiles of the RPG and the grenade
+    tv::TemplateRef rocket;  // projectiles of the RPG and the grenade
     tv::TemplateRef grenade;
-    tv::TemplateRef tracer;   // a short-lived streak along a shot
+    tv::TemplateRef tracer;       // a short-lived streak along a shot
+    tv::TemplateRef bloodSplash;  // left where a shot hits a bot (tagged "BloodTag", cleared by the battle)
     int32_t current = 0;
     std::vector<BattleWeapon> weapons;
 
@@ -46,14 +47,20 @@ public:
     void RefillAll();
     // Damage of one hit of this weapon with the stored upgrade level.
     int32_t DamageOf(const BattleWeapon& w) const;
-    BattleWeapon* Current() { return current >= 0 && current < static_cast<int>(weapons.size()) ? &weapons[current] : nullptr; }
+    BattleWeapon* Current() {
+        return current >= 0 && current < static_cast<int>(weapons.size()) ? &weapons[current] : nullptr;
+    }
     // One shot now, whatever the cadence (the autopilot and tests).
     void FireOnce();
 
 private:
     void Report();
+    void ShowModels();
     void HitScan(const BattleWeapon& w, int32_t damage);
+    // The crosshair turns red for a moment when a shot lands.
+    void MarkHit();
     void Throw(const BattleWeapon& w);
     float cooldown_ = 0;
     float reloading_ = 0;
+    float hitMark_ = 0;
 };

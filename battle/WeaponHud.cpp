@@ -35,9 +35,14 @@ void WeaponHud::receiveBullets(const std::string& strbullets) {
 }
 
 const char* WeaponHud::SpriteForWeapon(const std::string& n) {
-    static constexpr std::pair<const char*, const char*> kSprites[] = {
-        {"BallisticKnife", "BallisticKnife"}, {"Blaser R93", "AWP"}, {"M87T", "M87T"}, {"M67", "M67"},
-        {"STW-25", "M79"}, {"RPG", "RPG"}, {"Deagle", "Deagle"}, {"MP5KA4", "MP5KA4"}};
+    static constexpr std::pair<const char*, const char*> kSprites[] = {{"BallisticKnife", "BallisticKnife"},
+                                                                       {"Blaser R93", "AWP"},
+                                                                       {"M87T", "M87T"},
+                                                                       {"M67", "M67"},
+                                                                       {"STW-25", "M79"},
+                                                                       {"RPG", "RPG"},
+                                                                       {"Deagle", "Deagle"},
+                                                                       {"MP5KA4", "MP5KA4"}};
     for (const auto& [name, sprite] : kSprites)
         if (n == name) return sprite;
     return nullptr;

@@ -15,7 +15,7 @@ class WeaponHud : public tv::Component {
 public:
     static inline thread_local tv::Ref<WeaponHud> mInstance;
 
-    tv::Ref<tv::GameObject> go;  // the "Bullets" label
+    tv::Ref<tv::GameObject> go;       // the "Bullets" label
     tv::Ref<tv::UISprite> goGunName;  // the sprite of "SwitchButtonBackground"
     std::string curWeapon = "Deagle";
     // The current weapon is out of ammunition: the fire button does nothing.

@@ -58,8 +58,8 @@ tv::Animation* ClipsOf(const tv::Ref<tv::Transform>& t) {
 }
 // Row of the fire-period and damage tables by clone name; -1 for any other name.
 int RowOf(const std::string& name) {
-    static constexpr const char* kRows[] = {"Enemy1(Clone)", "Enemy2(Clone)", "Enemy3(Clone)", "Enemy4(Clone)",
-                                            "Friend(Clone)", "Friend2(Clone)"};
+    static constexpr const char* kRows[] = {"Enemy1(Clone)", "Enemy2(Clone)", "Enemy3(Clone)",
+                                            "Enemy4(Clone)", "Friend(Clone)", "Friend2(Clone)"};
     for (int i = 0; i < 6; ++i)
         if (name == kRows[i]) return i == 5 ? 4 : i;
     return -1;
@@ -265,8 +265,8 @@ void enemyLogic::GiveUpTarget() {
         float dist = d.Magnitude();
         if (dist >= bestD) return;
         tv::RaycastHit hit;
-        if (tv::Physics::Raycast(from, d.Normalized(), dist, hit) && (hit.gameObject->CompareTag("City") ||
-                                                                      hit.gameObject->CompareTag("City2")))
+        if (tv::Physics::Raycast(from, d.Normalized(), dist, hit) &&
+            (hit.gameObject->CompareTag("City") || hit.gameObject->CompareTag("City2")))
             return;
         best = t;
         bestD = dist;

@@ -69,13 +69,14 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavGeometry& g, const NavS
 
     BuildScratch b;
     b.solid = rcAllocHeightfield();
-    if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!b.solid ||
+        !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return Fail("navigation mesh: out of memory for the height field");
     std::vector<unsigned char> areas(ntris, 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.vertices.data(), nverts, g.triangles.data(), ntris,
-                            areas.data());
-    if (!rcRasterizeTriangles(&ctx, g.vertices.data(), nverts, g.triangles.data(), areas.data(), ntris, *b.solid,
-                              cfg.walkableClimb))
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.vertices.data(), nverts, g.triangles.data(),
+                            ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, g.vertices.data(), nverts, g.triangles.data(), areas.data(), ntris,
+                              *b.solid, cfg.walkableClimb))
         return Fail("navigation mesh: rasterising failed");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
@@ -84,7 +85,8 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavGeometry& g, const NavS
     b.chf = rcAllocCompactHeightfield();
     if (!b.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
         return Fail("navigation mesh: compacting failed");
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return Fail("navigation mesh: erosion failed");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf))
+        return Fail("navigation mesh: erosion failed");
     if (!rcBuildDistanceField(&ctx, *b.chf) ||
         !rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return Fail("navigation mesh: regions failed");
@@ -95,8 +97,8 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavGeometry& g, const NavS
     if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh))
         return Fail("navigation mesh: polygons failed");
     b.dmesh = rcAllocPolyMeshDetail();
-    if (!b.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+    if (!b.dmesh || !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *b.dmesh))
         return Fail("navigation mesh: detail mesh failed");
     if (b.pmesh->npolys == 0) return Fail("navigation mesh: nothing walkable");
     if (b.pmesh->nverts >= 0xffff) return Fail("navigation mesh: too many vertices for one tile");
@@ -157,11 +159,13 @@ bool NavMesh::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) 
     const float a[3] = {from.x, from.y, from.z}, z[3] = {to.x, to.y, to.z};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    if (dtStatusFailed(query_->findNearestPoly(a, ext, filter_.get(), &startRef, start)) || !startRef) return false;
+    if (dtStatusFailed(query_->findNearestPoly(a, ext, filter_.get(), &startRef, start)) || !startRef)
+        return false;
     if (dtStatusFailed(query_->findNearestPoly(z, ext, filter_.get(), &endRef, end)) || !endRef) return false;
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
-    if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, filter_.get(), polys, &npolys, kMaxPathPolys)) ||
+    if (dtStatusFailed(
+            query_->findPath(startRef, endRef, start, end, filter_.get(), polys, &npolys, kMaxPathPolys)) ||
         npolys == 0)
         return false;
     // A partial path ends in the last polygon reached: aim at its point nearest the goal.
@@ -171,7 +175,8 @@ bool NavMesh::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) 
     unsigned char flags[kMaxCorners];
     dtPolyRef refs[kMaxCorners];
     int n = 0;
-    if (dtStatusFailed(query_->findStraightPath(start, goal, polys, npolys, pts, flags, refs, &n, kMaxCorners)) ||
+    if (dtStatusFailed(
+            query_->findStraightPath(start, goal, polys, npolys, pts, flags, refs, &n, kMaxCorners)) ||
         n == 0)
         return false;
     corners.reserve(n);

@@ -40,7 +40,8 @@ struct NavSettings {
 class NavMesh {
 public:
     ~NavMesh();
-    static Result<std::shared_ptr<NavMesh>> Build(const NavGeometry& geometry, const NavSettings& settings = {});
+    static Result<std::shared_ptr<NavMesh>> Build(const NavGeometry& geometry,
+                                                  const NavSettings& settings = {});
 
     // The corners of the straight path from `from` to `to`, both ends included. The end may fall
     // short of `to` when it is not reachable: the path then ends at the nearest reachable point.

@@ -10,8 +10,8 @@ TEST(BattleRulesTest, BlastDamageFallsWithDistanceAndSurvivesARadiusOfZero) {
     struct Case {
         float distance, radius;
         int damage;
-    } cases[] = {{0, 6, 46}, {3, 6, 23}, {5.9f, 6, 0}, {6, 6, 0}, {9, 6, 0}, {1, 4, 34},
-                 {0, 0, 46}, {0.5f, 0, 0}, {0, -2, 46}, {1, -2, 0}};
+    } cases[] = {{0, 6, 46}, {3, 6, 23}, {5.9f, 6, 0}, {6, 6, 0},   {9, 6, 0},
+                 {1, 4, 34}, {0, 0, 46}, {0.5f, 0, 0}, {0, -2, 46}, {1, -2, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(battle::BlastDamage(c.distance, c.radius), c.damage) << c.distance << " in " << c.radius;
 }
@@ -20,8 +20,8 @@ TEST(BattleRulesTest, AmmunitionTextsThatMeanEmpty) {
     struct Case {
         const char* text;
         bool empty;
-    } cases[] = {{"12 | 60", false}, {"0 | 60", true}, {"0", true}, {"-1", true}, {"NA", false},
-                 {"", false}, {"| 60", false}, {"reload", false}, {"7", false}};
+    } cases[] = {{"12 | 60", false}, {"0 | 60", true}, {"0", true},       {"-1", true}, {"NA", false},
+                 {"", false},        {"| 60", false},  {"reload", false}, {"7", false}};
     for (const Case& c : cases) EXPECT_EQ(battle::AmmoTextMeansEmpty(c.text), c.empty) << c.text;
 }
 
@@ -37,10 +37,10 @@ TEST(BattleRulesTest, SceneNamesGiveTheirModes) {
     struct Case {
         const char* scene;
         BattleMode mode;
-    } cases[] = {{"FreeRun", BattleMode::Kill},        {"FreeRun2", BattleMode::Team},
-                 {"FreeRun3", BattleMode::LocalOnline}, {"FreeRun10_1", BattleMode::LocalOnline},
+    } cases[] = {{"FreeRun", BattleMode::Kill},           {"FreeRun2", BattleMode::Team},
+                 {"FreeRun3", BattleMode::LocalOnline},   {"FreeRun10_1", BattleMode::LocalOnline},
                  {"FreeRun5_1", BattleMode::LocalOnline}, {"FreeRun11", BattleMode::Kill},
-                 {"FreeRun03", BattleMode::Kill},       {"MainMenu", BattleMode::Kill}};
+                 {"FreeRun03", BattleMode::Kill},         {"MainMenu", BattleMode::Kill}};
     for (const Case& c : cases) EXPECT_EQ(battle::ModeFromSceneName(c.scene), c.mode) << c.scene;
 }
 

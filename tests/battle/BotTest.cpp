@@ -48,6 +48,22 @@ TEST_F(BotTest, BulletDamageStartsTheRunForCoverOnlyInsideItsBand) {
     EXPECT_FALSE(b.bEscape);
 }
 
+TEST_F(BotTest, AHealthBarShrinksToItsLeftEndAndEmptiesBelowZero) {
+    Quiet();
+    enemyLogic& bot = Spawn("Enemy1", {0, 0, 25});
+    tv::Transform* fill = bot.transform()->Find("BloodBar/Fill");
+    struct Case {
+        int blood;
+        float scale, x;
+    } cases[] = {{100, 1, 0}, {50, 0.5f, -0.25f}, {-20, 0, -0.5f}};
+    for (const Case& c : cases) {
+        bot.blood = c.blood;
+        dev.Step();
+        EXPECT_FLOAT_EQ(fill->localScale().x, c.scale) << c.blood;
+        EXPECT_FLOAT_EQ(fill->localPosition().x, c.x) << c.blood;
+    }
+}
+
 TEST_F(BotTest, ABlastKillPaysOneCoinAndCountsOnce) {
     Quiet();
     UserDataKit::SetCoins(10);
@@ -114,7 +130,8 @@ TEST_F(BotTest, FifteenWallHitsMakeABotGiveUpItsTarget) {
     enemyLogic& bot = Spawn("Enemy1", {0, 0, 25});
     bot.shootWallNum = 13;
     auto wallHit = [&] {
-        tv::GameObject* b = tv::Instantiate(tv::LoadResource("BotBullet"), {0, 2, 32}, tv::Quaternion::Identity());
+        tv::GameObject* b =
+            tv::Instantiate(tv::LoadResource("BotBullet"), {0, 2, 32}, tv::Quaternion::Identity());
         auto* bullet = b->GetComponent<BulletEnemy>();
         bullet->SetParentObject(bot.gameObject());
         bullet->SetParent("EnemyTag");
@@ -126,14 +143,38 @@ TEST_F(BotTest, FifteenWallHitsMakeABotGiveUpItsTarget) {
     EXPECT_EQ(bot.shootWallNum, 0);
 }
 
+TEST_F(BotTest, BulletsHurtByTheirShootersTypeAndSpareFellowEnemiesInKillMode) {
+    Quiet();
+    enemyLogic& shooter = Spawn("Enemy3", {0, 0, 25});
+    enemyLogic& fellow = Spawn("Enemy1", {-6, 0, 25});
+    tv::GameObject* b =
+        tv::Instantiate(tv::LoadResource("BotBullet"), {-6, 1, 23}, tv::Quaternion::Identity());
+    auto* bullet = b->GetComponent<BulletEnemy>();
+    bullet->SetParentObject(shooter.gameObject());
+    bullet->SetParent("EnemyTag");
+    for (int i = 0; i < 20; ++i) {
+        int d = bullet->DrawDamage();
+        EXPECT_TRUE(d >= 30 && d <= 40) << d;
+    }
+    dev.StepFrames(10);  // flies through the fellow enemy
+    EXPECT_EQ(fellow.blood, 100);
+    EXPECT_TRUE(tv::Find("BotBullet(Clone)") != nullptr);
+    tv::DestroyImmediate(shooter.gameObject());
+    EXPECT_EQ(bullet->DrawDamage(), 25);
+}
+
 // A floor with a wall between a bot and its target.
 nlohmann::json WallScene() {
     auto box = [](const char* name, std::array<float, 3> pos, std::array<float, 3> scale, const char* tag) {
-        return nlohmann::json{{"name", name}, {"tag", tag}, {"position", pos}, {"scale", scale},
+        return nlohmann::json{{"name", name},
+                              {"tag", tag},
+                              {"position", pos},
+                              {"scale", scale},
                               {"components", {{{"type", "BoxCollider"}}}}};
     };
     return {{"objects",
-             {box("Floor", {0, -0.5f, 0}, {30, 1, 30}, "City2"), box("Wall", {-3, 1.5f, 0}, {20, 3, 0.6f}, "City"),
+             {box("Floor", {0, -0.5f, 0}, {30, 1, 30}, "City2"),
+              box("Wall", {-3, 1.5f, 0}, {20, 3, 0.6f}, "City"),
               {{"name", "Navigation"}, {"components", {{{"type", "BattleNavigation"}}}}},
               {{"name", "Goal"}, {"position", {-4, 0, 8}}}}}};
 }
@@ -152,7 +193,8 @@ TEST_F(BotTest, BotsWalkRoundWallsToTheirTargetAndNeverStandStill) {
     for (int f = 0; f < 60 * 20 && !reached; ++f) {
         dev.Step();
         tv::Vector3 p = go->transform()->position();
-        ASSERT_FALSE(p.x < 7 && p.z > -0.3f - 0.4f && p.z < 0.3f + 0.4f && p.x > -13) << "inside the wall at " << f;
+        ASSERT_FALSE(p.x < 7 && p.z > -0.3f - 0.4f && p.z < 0.3f + 0.4f && p.x > -13)
+            << "inside the wall at " << f;
         worstStill = std::max(worstStill, mover->stillSeconds());
         reached = tv::Distance(p, {-4, 0, 8}) < 3;
     }

@@ -5,6 +5,10 @@
 #include "battle/enemyLogic.h"
 #include "frontend/UIMenuDirector.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 namespace battletest {
 namespace {
 
@@ -68,7 +72,8 @@ TEST_F(GameTest, PauseStopsBotsAndBulletsAndResumeStartsThem) {
     for (auto* b : bulletObjects) bullets.push_back(b->transform()->position());
     dev.StepFrames(60);
     auto enemies = tv::FindGameObjectsWithTag("EnemyTag");
-    for (size_t i = 0; i < bots.size() && i < enemies.size(); ++i) EXPECT_EQ(enemies[i]->transform()->position(), bots[i]);
+    for (size_t i = 0; i < bots.size() && i < enemies.size(); ++i)
+        EXPECT_EQ(enemies[i]->transform()->position(), bots[i]);
     auto still = dev.world().FindObjectsOfType<BulletEnemy>();
     ASSERT_EQ(still.size(), bullets.size());
     for (size_t i = 0; i < still.size(); ++i) EXPECT_EQ(still[i]->transform()->position(), bullets[i]);
@@ -97,6 +102,21 @@ TEST_F(GameTest, KillRecordsAreStoredWhenTheSceneCloses) {
         EXPECT_EQ(dev.prefs().GetInt("KillModeTotalKilling", 0), 100 + c.kills);
         EXPECT_EQ(dev.prefs().GetInt("TeamModeTotalKilling", 0), 0);
     }
+}
+
+TEST_F(GameTest, LocalNetworkScenesSpawnNothingAndStoreNoRecords) {
+    std::ifstream in(std::string(TOLVAR_SOURCE_DIR) + "/assets/scenes/FreeRun.json");
+    auto json = nlohmann::json::parse(in);
+    auto r = dev.scenes().LoadSceneFromJson("FreeRun5_1", json, "test");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(game().gameMode, BattleMode::LocalOnline);
+    dev.StepFrames(120);
+    EXPECT_EQ(Count("EnemyTag") + Count("FriendTag"), 0);
+    EXPECT_EQ(player().PeopleNum, 10);
+    game().IKillEnemyNum = 4;
+    Load("FreeRun");
+    EXPECT_EQ(dev.prefs().GetInt("KillModeTotalKilling", 0), 0);
+    EXPECT_EQ(dev.prefs().GetInt("TeamModeTotalKilling", 0), 0);
 }
 
 TEST_F(GameTest, ChatWithoutASessionShowsHereOnly) {

@@ -3,9 +3,12 @@
 
 #include "tests/battle/Fixture.h"
 
+#include "battle/BotMover.h"
 #include "battle/PlayerWeapons.h"
-#include "platform/input/Input.h"
 #include "battle/enemyLogic.h"
+#include "frontend/UIMenuDirector.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CharacterController.h"
 
 namespace battletest {
 namespace {
@@ -32,6 +35,11 @@ public:
             float flat = std::sqrt(to.x * to.x + to.z * to.z);
             look->transform()->SetLocalEulerAngles({-std::atan2(to.y - 0.7f, flat) * 57.29578f, 0, 0});
         }
+        // Closes in on far bots, along the ground.
+        if (auto* cc = gameObject()->GetComponent<tv::CharacterController>(); cc && bestD > 10) {
+            tv::Vector3 step = tv::Vector3{to.x, 0, to.z}.Normalized() * (5 * tv::GameTime().deltaTime());
+            cc->Move(step + tv::Vector3{0, -0.5f, 0});
+        }
     }
 };
 TV_DEFINE_COMPONENT(SoakPilot)
@@ -47,19 +55,48 @@ size_t HeapInUse() {
 TEST_F(BattleSoakTest, TenMinutesOfKillModeEndWithKillsOnBothSidesAndFlatMemory) {
     tv::RegisterComponent<SoakPilot>();
     Load("FreeRun");
-    player().gameObject()->AddComponent<SoakPilot>();
     // Holds the fire key for the whole run, as a keyboard player would.
     tv::Input::Of(dev).InjectKey("f", true);
     std::vector<std::string> errors;
     dev.log().SetSink([&](tv::LogLevel level, std::string_view text) {
         if (level == tv::LogLevel::Error) errors.emplace_back(text);
     });
-    dev.RunSeconds(60);
-    size_t early = HeapInUse();
-    dev.RunSeconds(540);
+    int deaths = 0, rounds = 0;
+    size_t early = 0;
+    float stillest = 0;
+    int insideWalls = 0;
+    for (int second = 1; second <= 600; ++second) {
+        if (!player().gameObject()->GetComponent<SoakPilot>())
+            player().gameObject()->AddComponent<SoakPilot>();
+        dev.RunSeconds(1);
+        for (BotMover* m : dev.world().FindObjectsOfType<BotMover>()) {
+            stillest = std::max(stillest, m->stillSeconds());
+            // No bot ever stands inside a wall, a house or a crate.
+            tv::Vector3 waist = m->transform()->position() + tv::Vector3{0, 0.5f, 0};
+            for (const char* tag : {"City", "City2"})
+                for (tv::GameObject* wall : tv::FindGameObjectsWithTag(tag))
+                    if (auto* c = wall->GetComponent<tv::BoxCollider>(); c && c->bounds().Contains(waist))
+                        ++insideWalls;
+        }
+        // Game over: the player presses restart and fights on in a fresh battle.
+        if (game().PauseState && player().bDied) {
+            deaths += player().deadNum;
+            ++rounds;
+            UIMenuDirector::mInstance->GenGameResartEvent();
+            dev.Step();
+        }
+        if (second == 60) early = HeapInUse();
+    }
     size_t late = HeapInUse();
-    EXPECT_GT(game().IKillEnemyNum, 0);
-    EXPECT_GT(player().deadNum, 0);
+    deaths += player().deadNum;
+    // Kills of the closed rounds are in the record; the running round's are on the controller.
+    int kills = dev.prefs().GetInt("KillModeTotalKilling", 0) + game().IKillEnemyNum;
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(deaths, 0);
+    EXPECT_LT(stillest, 2.0f);
+    EXPECT_EQ(insideWalls, 0);
+    std::printf("soak: %d kills, %d deaths, %d rounds over, bots still at most %.2f s\n", kills, deaths,
+                rounds, stillest);
     EXPECT_TRUE(errors.empty()) << errors.front();
     // Bots and bullets come and go; what is alive at the end may differ a little from the start.
     EXPECT_LT(late, early + early / 4 + (1u << 20));

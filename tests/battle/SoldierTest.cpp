@@ -1,10 +1,12 @@
 #include "tests/battle/Fixture.h"
 
 #include "battle/BattleUtil.h"
-#include "battle/Pickups.h"
 #include "battle/PlayerWeapons.h"
+#include "battle/PropLogic.h"
 #include "battle/Sliderotate.h"
 #include "battle/WeaponHud.h"
+#include "platform/core/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Widgets.h"
 
 namespace battletest {
@@ -99,7 +101,8 @@ TEST_F(SoldierTest, HudShowsTheWeaponAndItsAmmunitionAndSwitching) {
     hud.receiveBullets("0 | 60");
     EXPECT_TRUE(hud.noClips);
     hud.receiveGunName("Unknown");
-    EXPECT_EQ(tv::Find("SwitchButtonBackground")->GetComponent<tv::UISprite>()->spriteName(), "BallisticKnife");
+    EXPECT_EQ(tv::Find("SwitchButtonBackground")->GetComponent<tv::UISprite>()->spriteName(),
+              "BallisticKnife");
 }
 
 TEST_F(SoldierTest, EmptyClipReloadsFromReserveAndAPickUpRefills) {
@@ -123,6 +126,28 @@ TEST_F(SoldierTest, PickUpsAppearEveryFifteenSecondsAndGoAfterThirty) {
     EXPECT_FALSE(boxes());
     dev.RunSeconds(0.6);
     EXPECT_TRUE(boxes());
+}
+
+TEST_F(SoldierTest, TheFireButtonFiresUnlessTheWeaponIsEmpty) {
+    // The button's centre on the screen, through the touch camera.
+    tv::Camera* cam = tv::Find("InGameMenu/Camera")->GetComponent<tv::Camera>();
+    tv::Vector3 s = cam->WorldToScreenPoint(tv::Find("FireButton")->transform()->position());
+    tv::Input& in = tv::Input::Of(dev);
+    auto press = [&] {
+        in.InjectTouch(3, tv::TouchPhase::Began, {s.x, s.y});
+        dev.Step();
+        PlayerStatus st = player().mStatus;
+        in.InjectTouch(3, tv::TouchPhase::Ended, {s.x, s.y});
+        dev.StepFrames(20);  // past the 0.235 s hold
+        return st;
+    };
+    EXPECT_EQ(press(), PlayerStatus::fire);
+    EXPECT_EQ(player().mStatus, PlayerStatus::idle);
+    PlayerWeapons::mInstance->SelectWeapon(7);
+    EXPECT_EQ(press(), PlayerStatus::knifeFire);
+    PlayerWeapons::mInstance->SelectWeapon(0);
+    WeaponHud::mInstance->receiveBullets("0 | 0");
+    EXPECT_EQ(press(), PlayerStatus::idle);
 }
 
 TEST_F(SoldierTest, SliderSetsAndStoresTheSensitivity) {

@@ -1,9 +1,7 @@
-#include "battle/Pickups.h"
+#include "battle/PropLogic.h"
 
-#include "battle/PlayerWeapons.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
-#include "platform/physics/Collider.h"
 
 TV_DEFINE_COMPONENT(PropLogic)
 void PropLogic::Describe(tv::TypeBuilder<PropLogic>& t) {
@@ -31,13 +29,4 @@ void PropLogic::Update() {
     tv::Transform* at = slots[tv::GameRandom().RangeInclusive(1, 4) - 1]->get();
     if (!at || !goPropBullet) return;
     if (tv::GameObject* p = tv::Instantiate(goPropBullet, at->position(), at->rotation())) tv::Destroy(p, 30);
-}
-
-TV_DEFINE_COMPONENT(AmmoPickup)
-void AmmoPickup::Describe(tv::TypeBuilder<AmmoPickup>&) {}
-
-void AmmoPickup::OnTriggerEnter(tv::Collider* other) {
-    if (!other || !other->gameObject()->CompareTag("Player") || gameObject()->destroyRequested()) return;
-    if (PlayerWeapons* w = PlayerWeapons::mInstance.get()) w->RefillAll();
-    tv::Destroy(gameObject());
 }
