@@ -20,7 +20,7 @@ TEST(TeamBattleAssets, CommittedFilesMatchTheGenerator) {
     nlohmann::json yard = Read(assets / "scenes" / "FreeRun.json");
     ASSERT_FALSE(yard.is_discarded());
     std::set<std::string> scenes;
-    for (const auto& [file, json] : teambattle::Generate(yard)) {
+    for (const auto& [file, json] : teambattle::Generate(yard, teambattle::TemplatesIn(assets.string()))) {
         SCOPED_TRACE(file);
         EXPECT_EQ(Read(assets / file), json) << "stale: regenerate with team_battle_assets";
         if (file.rfind("scenes/", 0) == 0) scenes.insert(file.substr(7, file.size() - 12));

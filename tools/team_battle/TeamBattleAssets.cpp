@@ -1,5 +1,6 @@
 #include "tools/team_battle/TeamBattleAssets.h"
 
+#include <fstream>
 #include <string>
 
 using nlohmann::json;
@@ -231,23 +232,43 @@ json Lobby(bool online, const std::string& hud) {
             {"children", children}};
 }
 
-json Scene(const json& yard, int n, bool online) {
-    const std::string hud = online ? "InGameMenu-Online" : "InGameMenu-Local";
-    json out = {{"objects", json::array()}};
+// The yard's own objects: no bot spawn or escape points; team spawn points at opposite walls.
+void ShapeYard(json& objects, int n) {
     const double spread = n % 2 ? 4 : 12;  // odd maps start the sides in the middle, even ones wide
-    for (json o : yard["objects"]) {
+    json kept = json::array();
+    for (json o : objects) {
         const std::string name = o.value("name", "");
         if (name == "Navigation" || name == "EnemyPositionBloodMap" || name == "EscapePositionBloodMap" ||
             name == "Spawn_5")
             continue;
+        if (name == "Spawn_1" || name == "Spawn_2" || name == "Spawn_3" || name == "Spawn_4") {
+            int k = name.back() - '0';
+            // Cops (1, 2) at the south wall, robbers (3, 4) at the north wall.
+            o["position"] = {k % 2 ? -spread : spread, 1, k <= 2 ? -27 : 27};
+        }
+        if (o.contains("children")) ShapeYard(o["children"], n);
+        kept.push_back(std::move(o));
+    }
+    objects = std::move(kept);
+}
+
+json Scene(const json& yard, const TemplateSource& templates, int n, bool online) {
+    const std::string hud = online ? "InGameMenu-Online" : "InGameMenu-Local";
+    json out = {{"objects", json::array()}};
+    for (json o : yard["objects"]) {
+        // A template instance of the yard is written out in full, so its spawn points can move.
+        if (o.contains("template") && o["template"].is_string() && !o.contains("set"))
+            if (json t = templates(o["template"].get<std::string>()); t.is_object()) {
+                if (o.contains("name")) t["name"] = o["name"];
+                for (const char* k : {"position", "euler", "rotation", "scale", "active"})
+                    if (o.contains(k)) t[k] = o[k];
+                o = std::move(t);
+            }
+        const std::string name = o.value("name", "");
         if (name == "Sun") {
             o["euler"] = {38 + (n % 3) * 9, -35 + (n - 3) * 45, 0};
             double warm = (n % 4) * 0.04;
             o["components"][0]["ambient"] = {0.4 + warm, 0.41, 0.46 - warm, 1};
-        } else if (name == "Spawn_1" || name == "Spawn_2" || name == "Spawn_3" || name == "Spawn_4") {
-            int k = name.back() - '0';
-            // Cops (1, 2) at the south wall, robbers (3, 4) at the north wall.
-            o["position"] = {k % 2 ? -spread : spread, 1, k <= 2 ? -27 : 27};
         } else if (name == "GameController") {
             for (auto& c : o["components"])
                 if (c["type"] == "Game") c = {{"type", "Game"}};
@@ -262,6 +283,7 @@ json Scene(const json& yard, int n, bool online) {
         }
         out["objects"].push_back(std::move(o));
     }
+    ShapeYard(out["objects"], n);
     RenameRefs(out, "InGameMenu", hud);
     out["objects"].push_back({{"name", "IsFireOnline"},
                               {"position", {0, -50, 0}},
@@ -286,16 +308,24 @@ json LobbyAtlas() {
 
 }  // namespace
 
-std::vector<std::pair<std::string, json>> Generate(const json& freeRun) {
+std::vector<std::pair<std::string, json>> Generate(const json& freeRun, const TemplateSource& templates) {
     std::vector<std::pair<std::string, json>> files;
     files.emplace_back("templates/NetCop.json", Avatar("NetCop", {0.16, 0.3, 0.68, 1}, {0.08, 0.12, 0.3, 1}));
     files.emplace_back("templates/NetRobber.json", Avatar("NetRobber", {0.92, 0.52, 0.12, 1}, {0.3, 0.16, 0.06, 1}));
     files.emplace_back("textures/atlases/lobby.json", LobbyAtlas());
     for (int n = 3; n <= 10; ++n) {
-        files.emplace_back("scenes/FreeRun" + std::to_string(n) + ".json", Scene(freeRun, n, false));
-        files.emplace_back("scenes/FreeRun" + std::to_string(n) + "_1.json", Scene(freeRun, n, true));
+        files.emplace_back("scenes/FreeRun" + std::to_string(n) + ".json", Scene(freeRun, templates, n, false));
+        files.emplace_back("scenes/FreeRun" + std::to_string(n) + "_1.json", Scene(freeRun, templates, n, true));
     }
     return files;
+}
+
+TemplateSource TemplatesIn(const std::string& assetsDir) {
+    return [assetsDir](const std::string& name) {
+        std::ifstream in(assetsDir + "/templates/" + name + ".json");
+        if (!in) return json(json::value_t::discarded);
+        return json::parse(in, nullptr, false);
+    };
 }
 
 std::string Text(const json& j) {

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         std::cerr << "FreeRun.json is not JSON\n";
         return 1;
     }
-    for (const auto& [file, json] : teambattle::Generate(yard)) {
+    for (const auto& [file, json] : teambattle::Generate(yard, teambattle::TemplatesIn(assets.string()))) {
         std::ofstream out(assets / file);
         out << teambattle::Text(json);
         if (!out) {
