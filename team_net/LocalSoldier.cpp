@@ -1,6 +1,8 @@
 #include "team_net/LocalSoldier.h"
 
 #include "battle/PlayerLogic.h"
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 
 namespace {
@@ -22,5 +24,11 @@ bool ReadLocalSoldier(const tv::GameObject* character, LocalSoldierState& out) {
 }
 
 void MoveLocalSoldierToTeamSpawn(tv::GameObject* character) {
-    if (PlayerLogic* soldier = SoldierOf(character)) soldier->RandomPosition();
+    PlayerLogic* soldier = SoldierOf(character);
+    if (!soldier) return;
+    soldier->RandomPosition();
+    // Both sides start at a wall: face the yard's middle rather than the bricks.
+    tv::Transform* t = soldier->transform();
+    tv::Vector3 at = t->position();
+    if (at.x * at.x + at.z * at.z > 1) t->SetEulerAngles({0, std::atan2(-at.x, -at.z) * 57.29578f, 0});
 }

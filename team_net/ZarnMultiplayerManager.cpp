@@ -84,7 +84,11 @@ void ZarnMultiplayerManager::Awake() {
 }
 
 void ZarnMultiplayerManager::Start() {
-    if (online()) InitLocalRecord();
+    if (online()) {
+        InitLocalRecord();
+        // The soldier may have been placed before its side was drawn.
+        MoveLocalSoldierToTeamSpawn(myPlayerLogic.get());
+    }
     keepSendingFlag = false;
 }
 
