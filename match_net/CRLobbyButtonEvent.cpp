@@ -1,5 +1,6 @@
 #include "match_net/CRLobbyButtonEvent.h"
 
+#include "ads/AdsController.h"
 #include "frontend/UIMenuDirector.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "platform/core/Engine.h"
@@ -22,7 +23,7 @@ constexpr auto kReady = static_cast<int32_t>(CRConnectStatus::Ready);
 constexpr auto kWaiting = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
 
 void RaiseStart() {
-    // The lobby's banner advert belongs here once the advert service exists.
+    if (AdsController* ads = AdsController::mInstance.get()) ads->ShowBanner();
     if (UIMenuDirector* director = UIMenuDirector::mInstance.get()) director->GenCRStartEvent();
 }
 }  // namespace

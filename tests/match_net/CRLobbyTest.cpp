@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsController.h"
+#include "ads/Register.h"
 #include "frontend/UIMenuDirector.h"
+#include "platform/ads/AdService.h"
+#include "profile/UserData.h"
 #include "match_net/CRLobbyButtonEvent.h"
 #include "match_net/CRLobbyDataReader.h"
 #include "platform/core/Engine.h"
@@ -89,6 +93,19 @@ TEST_F(LobbyTest, StartTogglesOnTheButtonAndTheManagerThenTakesThePlayerIn) {
     Panel("Image Button(Start)")->GetComponent<CRLobbyButtonEvent>()->OnClick();  // again, in the match
     EXPECT_EQ(Me().mConnnectStatus, kInGame);
     EXPECT_EQ(starts, 4);
+}
+
+TEST_F(LobbyTest, StartShowsTheBannerAdvert) {
+    RegisterAdsComponents();
+    UserDataController::SetOldUser(false);  // a new player: adverts on
+    Load("CRLobby");
+    dev.world().CreateObject("Ads")->AddComponent<AdsController>();
+    auto& ads = tv::ads::AdService::Of(dev);
+    dev.RunSeconds(10);
+    ASSERT_TRUE(ads.bannerLoaded());
+    AdsController::mInstance->HideBanner();
+    Click("Image Button(Start)");
+    EXPECT_TRUE(ads.bannerVisible());
 }
 
 TEST_F(LobbyTest, StatusTextsFollowTheLocalRecord) {
