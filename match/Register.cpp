@@ -6,6 +6,8 @@
 #include "match/CRGameOverAnimation.h"
 #include "match/CRPlayer.h"
 #include "match/CRSpwan.h"
+#include "match/UICRSceneBtnEvent.h"
+#include "match/UICRSceneDirector.h"
 #include "platform/core/TypeRegistry.h"
 
 void RegisterMatchComponents() {
@@ -15,4 +17,6 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRAudioManager>();
     tv::RegisterComponent<CRPlayer>();
     tv::RegisterComponent<CRExampleSkin>();
+    tv::RegisterComponent<UICRSceneDirector>();
+    tv::RegisterComponent<UICRSceneBtnEvent>();
 }
