@@ -55,6 +55,10 @@ void CRPlayer::Describe(tv::TypeBuilder<CRPlayer>& t) {
         .Method("UnInit", &CRPlayer::UnInit)
         .Method("AddOneKill", &CRPlayer::AddOneKill)
         .Method("UpdateSprintNum", &CRPlayer::UpdateSprintNum)
+        .Method("UpdateCamera", &CRPlayer::UpdateCamera)
+        .Method("DisplayCopPortalButton", &CRPlayer::DisplayCopPortalButton)
+        .Method("BombCountDown", &CRPlayer::BombCountDown)
+        .Method("GotoPortalHouse", &CRPlayer::GotoPortalHouse)
         .Routine("RemoveBloodScreenEffect", &CRPlayer::RemoveBloodScreenEffect);
 }
 
