@@ -8,6 +8,8 @@
 #include "match/CRSpwan.h"
 #include "match/UICRSceneBtnEvent.h"
 #include "match/UICRSceneDirector.h"
+#include "match/CRUIEventInteract.h"
+#include "match/CRGameInfo.h"
 #include "match/CRInput.h"
 #include "match/CRCrossHair.h"
 #include "match/CRJoyStickController.h"
@@ -50,6 +52,8 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRExampleSkin>();
     tv::RegisterComponent<UICRSceneDirector>();
     tv::RegisterComponent<UICRSceneBtnEvent>();
+    tv::RegisterComponent<CRUIEventInteract>();
+    tv::RegisterComponent<CRGameInfo>();
     tv::RegisterComponent<CRInput>();
     tv::RegisterComponent<CRCrossHair>();
     tv::RegisterComponent<CRJoyStickController>();
