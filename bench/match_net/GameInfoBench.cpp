@@ -7,7 +7,20 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "match/CRGameInfo.h"
+#include "match/CRProp.h"
+#include "match/CRWorldState.h"
+#include "match/Register.h"
 #include "match_net/CRGameInfoText.h"
+#include "match_net/Register.h"
+#include "frontend/Register.h"
+#include "platform/core/Device.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/RenderComponents.h"
+#include "profile/Profile.h"
 
 namespace {
 
@@ -154,6 +167,85 @@ void BM_GameInfoBaselineAgrees(benchmark::State& state) {
     if (!same) state.SkipWithError("the baseline writes another text");
 }
 BENCHMARK(BM_GameInfoBaselineAgrees)->Iterations(1);
+// ---- the same on a device: a full prison's objects read into the text and written back ----------
+
+nlohmann::json Objects(const char* component, int n, const char* prefix) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back({{"name", std::string(prefix) + std::to_string(i)}, {"components", {{{"type", component}}}}});
+    return list;
+}
+
+// The prison's lists at their map sizes; on the server 40 loose props lie about.
+struct PrisonDevice {
+    explicit PrisonDevice(bool server) : dev(tv::DeviceOptions{}) {
+        tv::RegisterPhysicsComponents();
+        tv::RegisterRenderComponents();
+        RegisterProfileComponents();
+        RegisterFrontendComponents();
+        RegisterMatchNetComponents();
+        RegisterMatchComponents();
+        dev.scenes().AddTemplate("Loose", {{"name", "Loose"}, {"components", {{{"type", "CRProp"}}}}});
+        nlohmann::json house = {{"name", "Skookum-house1"},
+                                {"children", Objects("CRValve", 26, "Valve")}};
+        house["children"].push_back({{"name", "doors"}, {"children", Objects("CRDoor", 26, "Door")}});
+        nlohmann::json scene = {
+            {"objects",
+             {house,
+              {{"name", "ValveStaticBox"}, {"children", Objects("CRValve", 26, "Socket")}},
+              {{"name", "LadderStaticBox"}, {"children", Objects("CRLadder", 10, "Ladder")}},
+              {{"name", "PropBoxs"}, {"children", Objects("CRPropBox", 24, "Box")}},
+              {{"name", "Bomb"}, {"children", {{{"name", "TNT"}, {"components", {{{"type", "MeshRenderer"}}}}}}}},
+              {{"name", "GameInfo"},
+               {"components",
+                {{{"type", "CRWorldState"}},
+                 {{"type", "CRGameInfo"}}}}}}}};
+        for (const char* field : {"goPropClub", "goPropSword", "goPropBow", "goPropLadder", "goPropValve", "goPropBomb1"})
+            scene["objects"].back()["components"][1][field] = {{"template", "Loose"}};
+        auto r = dev.scenes().LoadSceneFromJson("CRScene1_1", scene, "bench");
+        if (!r.ok()) return;
+        dev.Step();
+        if (!server) return;
+        const CRGameInfoState s = FullPrison();
+        CRGameInfo& info = *CRGameInfo::mInstance;
+        for (const CRPropSyncState& p : s.props) {
+            CRProp* prop = info.CreateAPropObj(p.m_Proptype, p.position);
+            prop->m_Proptype = static_cast<CRPropType>(p.m_Proptype);
+            prop->transform()->SetRotation(p.rotation);
+            info.ApplyPropCreate(prop);
+        }
+        info.ApplyBombInstall(true);
+    }
+    tv::Device dev;
+};
+
+void BM_WriteGameInfoOnDevice(benchmark::State& state) {
+    PrisonDevice server(true);
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        CRGameInfo::mInstance->AppendGameInfoString(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (CRWorldState::mInstance->props.size() != 40) state.SkipWithError("the prison has no loose props");
+}
+BENCHMARK(BM_WriteGameInfoOnDevice);
+
+// A client in step with the server: every prop already there, so each text moves them.
+void BM_ApplyGameInfoOnDevice(benchmark::State& state) {
+    std::string text;
+    {
+        PrisonDevice server(true);
+        text = CRGameInfo::mInstance->ParseGameInfoToString();
+    }
+    PrisonDevice client(false);
+    CRGameInfo& info = *CRGameInfo::mInstance;
+    info.ApplyGameInfoText(text);
+    for (auto _ : state) benchmark::DoNotOptimize(info.ApplyGameInfoText(text));
+    if (CRWorldState::mInstance->props.size() != 40) state.SkipWithError("the props did not arrive");
+}
+BENCHMARK(BM_ApplyGameInfoOnDevice);
 
 }  // namespace
+
 BENCHMARK_MAIN();
