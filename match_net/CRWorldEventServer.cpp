@@ -2,7 +2,8 @@
 // routed requests of the clients.
 //
 // The routed handlers run only on the server player's device (the manager drops them elsewhere),
-// with RoutedSender() the sender's number as the relay stamped it. Every claimed id must be that
+// with RoutedSender() the sender's number as the relay stamped it; called by name on any other
+// device they do nothing, so nothing is ever relayed. Every claimed id must be that
 // number, every valve, ladder and box id inside its enumeration, and a prop creation a droppable
 // type at a finite place within the sender's budget; anything else is dropped and logged.
 #include <fmt/format.h>
@@ -70,14 +71,14 @@ void CRMultiplayerManager::OnPropDestroyRequest(CRProp* prop) {
 
 void CRMultiplayerManager::OnBombInstallProcessStr(const std::string& param) {
     // Only the cop, who is the server, takes the bomb away, and does so on this device.
-    if (param != "True") return Dropped("OnBombInstallProcessStr", param, RoutedSender());
+    if (!IsServerHere() || param != "True") return Dropped("OnBombInstallProcessStr", param, RoutedSender());
     ApplyBombInstall(true);
 }
 
 std::optional<int32_t> CRMultiplayerManager::ReadWorldEventId(const char* method, const std::string& param,
                                                                 bool (*inRange)(int32_t)) const {
     auto m = crworld::ReadIdAndSender(param, ExpectedSender(RoutedSender(), Me().mId));
-    if (!m || !inRange(m->id)) {
+    if (!IsServerHere() || !m || !inRange(m->id)) {
         Dropped(method, param, RoutedSender());
         return std::nullopt;
     }
@@ -101,7 +102,8 @@ void CRMultiplayerManager::OnPropCreateProcessStr(const std::string& param) {
     CRWorldEventTarget* w = World();
     const int32_t sender = ExpectedSender(RoutedSender(), Me().mId);
     auto m = crworld::ReadPropCreate(param, sender);
-    if (!w || !m || !crworld::IsDroppableType(m->type) || !propCreateBudget_.Take(sender, tv::GameTime().time()))
+    if (!IsServerHere() || !w || !m || !crworld::IsDroppableType(m->type) ||
+        !propCreateBudget_.Take(sender, tv::GameTime().time()))
         return Dropped("OnPropCreateProcessStr", param, RoutedSender());
     if (CRProp* prop = w->CreateAPropObj(m->type, m->pos)) w->ApplyPropCreate(prop);
 }
@@ -109,7 +111,7 @@ void CRMultiplayerManager::OnPropCreateProcessStr(const std::string& param) {
 void CRMultiplayerManager::OnPropDestroyRequestStr(const std::string& param) {
     CRWorldEventTarget* w = World();
     auto m = crworld::ReadIdAndSender(param, ExpectedSender(RoutedSender(), Me().mId));
-    if (!w || !m) return Dropped("OnPropDestroyRequestStr", param, RoutedSender());
+    if (!IsServerHere() || !w || !m) return Dropped("OnPropDestroyRequestStr", param, RoutedSender());
     CRProp* prop = w->FindProp(m->id);
     if (!prop) return;  // somebody else got it first
     const int32_t type = w->FactsOf(*prop).m_Proptype;
