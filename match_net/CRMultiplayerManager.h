@@ -150,7 +150,11 @@ public:
 
 private:
     bool Online() const { return multiplayerMode == static_cast<int32_t>(CRMultiMode::CloudOnline); }
-    CRPlayerInfoRecord& Me() const { return *myPlayerInfo.get(); }
+    // The local record; the detached one if the player object's record is gone.
+    CRPlayerInfoRecord& Me() const {
+        CRPlayerInfo* info = myPlayerInfo.get();
+        return info ? *info : *detachedPlayerInfo_;
+    }
     const std::string& ObjectName() const;
     std::string PlayerObjectName() const;
     float ReadRoundLength() const;

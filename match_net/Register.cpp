@@ -1,5 +1,6 @@
 #include "match_net/Register.h"
 
+#include "match_net/CRConsole.h"
 #include "match_net/CRLobbyButtonEvent.h"
 #include "match_net/CRLobbyDataReader.h"
 #include "match_net/CRMultiplayerManager.h"
@@ -17,4 +18,5 @@ void RegisterMatchNetComponents() {
     tv::RegisterComponent<CRLobbyButtonEvent>();
     tv::RegisterComponent<CRLobbyDataReader>();
     tv::RegisterComponent<CRNickNameInputSyn>();
+    RegisterCRConsoleCommands();
 }

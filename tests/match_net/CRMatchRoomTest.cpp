@@ -8,6 +8,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/net/NetService.h"
+#include "match_net/CRLobbyDataReader.h"
+#include "platform/ui/Widgets.h"
 #include "tests/match_net/Fixture.h"
 
 namespace match_nettest {
@@ -104,6 +106,51 @@ TEST(MatchRoom, ThreeFiveAndEightDevicesPlayOneRoundTogether) {
     }
 }
 
+TEST(MatchRoom, ARestartedRoundIgnoresTheLastRoundsRecordsUntilTheyShowInGame) {
+    MatchRoom room(3, 15, kLatency);
+    size_t server = ChooseServer(room);
+    ASSERT_LT(server, room.size());
+    room.On(0, [](tv::Device&) { Manager().SetEntranceDoorState(true); });
+    room.Step(30);
+    std::vector<size_t> robbers;
+    for (size_t i = 0; i < room.size(); ++i)
+        if (i != server) robbers.push_back(i);
+    room.On(robbers[0], [](tv::Device&) { Me().mCaptainReady = true; });
+    room.On(robbers[1], [](tv::Device&) { Me().mPilotReady = true; });
+    ASSERT_TRUE(room.StepUntil([](size_t) { return Manager().mAllIsGameEnd; }, 240));
+
+    // One device restarts and starts at once; the others still send their ended round.
+    auto restart = [](tv::Device& d) {
+        Manager().isRestartNewRound = true;
+        LoadMatchScene(d, true);
+        EXPECT_TRUE(tv::net::NetClient().InRoom());
+    };
+    room.On(0, restart);
+    room.Step(2);
+    room.On(0, [](tv::Device&) {
+        Me().mConnnectStatus = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
+    });
+    room.Step(60);
+    room.On(0, [](tv::Device&) {
+        EXPECT_EQ(Occupied(), 2);
+        EXPECT_EQ(Manager().serverPeerId, "null");
+        EXPECT_EQ(Manager().mEDoorOpenOrClose, 255);
+        EXPECT_EQ(Me().mConnnectStatus, kInGame);
+        EXPECT_EQ(Me().mWinOrLose, 255);
+        EXPECT_EQ(Me().mGameOverAnimationtType, 0);
+        EXPECT_EQ(Manager().mGameRoundTimeRest, 900);
+        EXPECT_FALSE(Manager().mAllIsGameEnd);
+        EXPECT_FALSE(Manager().IsCaptainReady());
+    });
+
+    // The others restart too: a new round with one new server.
+    room.On(1, restart);
+    room.On(2, restart);
+    size_t next = ChooseServer(room);
+    ASSERT_LT(next, room.size());
+    room.Each([&](size_t, tv::Device&) { EXPECT_EQ(Manager().serverPeerId, std::to_string(next + 1)); });
+}
+
 TEST(MatchRoom, TwoPlayersAloneNeverChooseAServer) {
     MatchRoom room(2, 15, kLatency);
     room.StartAll();
@@ -115,9 +162,20 @@ TEST(MatchRoom, TwoPlayersAloneNeverChooseAServer) {
     });
 }
 
-TEST(MatchRoom, ARoomsRoundTimeIsTheSessionsLength) {
+TEST(MatchRoom, ARoomsRoundTimeIsTheSessionsLengthAndItsLineShowsTheRoom) {
     MatchRoom room(3, 25, kLatency);
     room.Each([](size_t, tv::Device&) { EXPECT_EQ(CRMultiplayerManager::CR_MAX_GAME_ROUND_TIME, 1500); });
+    room.On(1, [](tv::Device&) {
+        tv::Instantiate(tv::LoadResource("CRLobbyWW"), tv::Find("UIRoot")->transform());
+    });
+    room.Step(2);
+    room.On(1, [](tv::Device&) {
+        tv::GameObject* line = nullptr;
+        for (auto* r : tv::CurrentWorld().FindObjectsOfType<CRLobbyDataReader>())
+            if (r->mData == CRLobbyDataReader::DataName::WWServerConnectedNum) line = r->gameObject();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->GetComponent<tv::UILabel>()->text(), "arena (3/8)");
+    });
 }
 
 TEST(MatchRoom, LeavingPlayersAreDroppedAndTheServerLeavingEndsARunningRound) {

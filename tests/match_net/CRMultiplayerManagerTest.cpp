@@ -3,6 +3,8 @@
 // sender's number, as the relay would deliver them.
 #include <gtest/gtest.h>
 
+#include "match/CRGame.h"
+#include "match/Register.h"
 #include "match_net/CRNetText.h"
 #include "platform/core/Engine.h"
 #include "profile/UserData.h"
@@ -173,6 +175,51 @@ TEST_F(ManagerTest, TheClockTakesTheLargestValidElapsedTime) {
     EXPECT_EQ(Manager().mGameRoundTimeRest, 0);
 }
 
+TEST_F(ManagerTest, AvatarsFollowTheirSlotsRecordAndSide) {
+    Arrive(2, {.status = kReady, .team = kCop});  // still in its lobby: no avatar
+    Arrive(3, {.team = 0});                       // no side yet: no avatar
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);  // nor any while the local player is in the lobby
+    Me().mConnnectStatus = kInGame;
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);
+    EXPECT_FALSE(Manager().otherPlayerObject[1]);
+
+    CRPlayerInfoRecord cop("2", "Cop Carl");
+    cop.mConnnectStatus = kInGame;
+    cop.mTeam = kCop;
+    cop.mPosition = {3, 1, -4};
+    cop.mHp = 70;
+    Manager().OnOtherPlayersInfo(cop.ParsePlayerInfoToString(), 2);
+    dev.Step();
+    tv::GameObject* avatar = Manager().otherPlayerObject[0].get();
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->name(), "TestCop(Clone)");
+    EXPECT_EQ(avatar->transform()->position(), (tv::Vector3{3, 1, -4}));
+    CRPlayerInfoRecord copied = *avatar->GetComponent<CRPlayerInfo>();
+    EXPECT_EQ(copied, Manager().otherPlayersInfoList[0]);
+
+    cop.mHp = 40;
+    Manager().OnOtherPlayersInfo(cop.ParsePlayerInfoToString(), 2);
+    dev.Step();
+    EXPECT_EQ(avatar->GetComponent<CRPlayerInfo>()->mHp, 40);
+
+    // Changing sides: the old avatar goes, one of the other side comes the frame after.
+    cop.mTeam = kRobber;
+    Manager().OnOtherPlayersInfo(cop.ParsePlayerInfoToString(), 2);
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);
+    dev.Step();
+    ASSERT_TRUE(Manager().otherPlayerObject[0]);
+    EXPECT_EQ(Manager().otherPlayerObject[0]->name(), "TestRobber(Clone)");
+
+    Manager().OnPlayerLeft("2");
+    dev.Step();
+    dev.Step();
+    EXPECT_FALSE(Manager().otherPlayerObject[0]);
+    EXPECT_EQ(Manager().mMessageList.back(), "Cop Carl Disconnected!");
+}
+
 TEST_F(ManagerTest, EachDeviceTakesOverTheOthersResults) {
     struct Case {
         const char* what;
@@ -229,6 +276,34 @@ TEST_F(ManagerTest, TheShipSailsWithTwoDifferentRobbersAtItsPosts) {
         if (!c.sails) continue;
         EXPECT_EQ(Me().mConnnectStatus, kEndGame) << c.what;
         EXPECT_EQ(Me().mWinOrLose, c.myTeam == kCop ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(ManagerTest, TheServerLeavingDecidesOnlyARunningRoundInTheControllersGameState) {
+    RegisterMatchComponents();
+    auto* game = dev.world().CreateObject("CRGame")->AddComponent<CRGame>();
+    struct Case {
+        const char* what;
+        bool clockRuns;
+        CRGameState state;
+        bool wins;
+    } cases[] = {
+        {"before the clock", false, CRGameState::InGame, false},
+        {"paused", true, CRGameState::GamePause, false},
+        {"in the game", true, CRGameState::InGame, true},
+    };
+    for (const auto& c : cases) {
+        Me().mWinOrLose = 255;
+        Me().mConnnectStatus = kInGame;
+        Arrive(2, {.server = 0});
+        Manager().serverPeerId = "2";
+        Manager().mGameRoundTimeRest = c.clockRuns ? 500 : CRMultiplayerManager::CR_MAX_GAME_ROUND_TIME;
+        game->m_Gamestate = c.state;
+        Manager().OnPlayerLeft("2");
+        EXPECT_EQ(Me().mWinOrLose, c.wins ? 0 : 255) << c.what;
+        EXPECT_EQ(Me().mConnnectStatus, c.wins ? kEndGame : kInGame) << c.what;
+        EXPECT_EQ(dev.log().Contains(" server  leave !!!!!! "), c.wins) << c.what;
+        EXPECT_EQ(Ids(), std::vector<std::string>{}) << c.what;
     }
 }
 
