@@ -318,11 +318,13 @@ bool CRPlayer::AcceptHit(int32_t senderId, std::string_view damageInfo, int32_t&
     auto amount = tv::ParseInt32(parts[1]);
     if (!attacker || !amount || *attacker != senderId || senderId <= 0) return false;
     if (*amount < 0 || *amount > MaxHitDamage()) return false;
-    // The attacker's role comes from its record on this device, never from the message.
+    // The attacker's role comes from the session manager's record of the sender, never from the message.
+    const CRMultiplayerManager* mgr = Manager();
+    if (!mgr) return false;
     const std::string id = std::to_string(senderId);
-    const CRPlayerInfo* theirs = nullptr;
-    for (CRPlayerInfo* info : tv::CurrentWorld().FindObjectsOfType<CRPlayerInfo>())
-        if (info != mPlayerInfo.get() && info->mId == id) theirs = info;
+    const CRPlayerInfoRecord* theirs = nullptr;
+    for (const CRPlayerInfoRecord& r : mgr->otherPlayersInfoList)
+        if (r.mId == id) theirs = &r;
     if (!theirs) return false;
     const bool robberHits = theirs->mTeam == static_cast<int32_t>(CRTeamType::Robber);
     const bool copHitsRobber =
@@ -333,10 +335,14 @@ bool CRPlayer::AcceptHit(int32_t senderId, std::string_view damageInfo, int32_t&
 }
 
 void CRPlayer::DamageToPlayerStrOnline(const std::string& damageInfo) {
-    if (!MatchInGame()) return;
     CRMultiplayerManager* mgr = Manager();
+    DamageFrom(mgr ? mgr->RoutedSender() : 0, damageInfo);
+}
+
+void CRPlayer::DamageFrom(int32_t senderId, const std::string& damageInfo) {
+    if (!MatchInGame()) return;
     int32_t damage = 0;
-    if (!AcceptHit(mgr ? mgr->RoutedSender() : 0, damageInfo, damage)) {
+    if (!AcceptHit(senderId, damageInfo, damage)) {
         tv::CurrentLog().Info("DamageToPlayerStrOnline: refused " + damageInfo.substr(0, 64));
         return;
     }

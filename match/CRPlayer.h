@@ -78,6 +78,8 @@ public:
     void UpdateFallDamage();
     // "attackerId@damage", routed from another device. See AcceptHit for what counts.
     void DamageToPlayerStrOnline(const std::string& damageInfo);
+    // The same hit with the sender's number given, as the session manager delivers it.
+    void DamageFrom(int32_t senderId, const std::string& damageInfo);
     tv::Routine RemoveBloodScreenEffect();
     // A prop type 0..6 as decimal text; anything else is ignored.
     void PickUpOneProp(const std::string& propType);
