@@ -103,7 +103,7 @@ public:
     // Why a routed hit counts: the attacker is the sender, the damage fits, the roles may fight.
     bool AcceptHit(int32_t senderId, std::string_view damageInfo, int32_t& damage) const;
 
-    // ---- prison world: posts, bomb, end-of-round cameras, the cop's portal (CRPlayerWorld.cpp) ----
+    // ---- the portals, escape, ship and bomb (kept in CRPlayerWorld.cpp) ----
     // The use button at the bomb spot: the cop removes the bomb, a robber installs it.
     void HandleBomb(int32_t proptype);
     void InstallBomb(int32_t proptype);
@@ -117,9 +117,8 @@ public:
     // Each frame: once the entrance is open, shows the cop the portal button.
     void DisplayCopPortalButton();
     void GotoPortalHouse();
-    // The frame work above in the player's order, for the player's frame update to call.
-    void UpdateWorld();
-    // ---- end of prison world ----
+    // ---- end of the portals, escape, ship and bomb ----
+
 
 private:
     void WriteProps(bool cop);

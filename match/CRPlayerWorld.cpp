@@ -111,9 +111,3 @@ void CRPlayer::GotoPortalHouse() {
         m_CopPortalPosition = house->transform()->position();
     crportal::Teleport(gameObject(), m_CopPortalPosition);
 }
-
-void CRPlayer::UpdateWorld() {
-    UpdateCamera();
-    BombCountDown();
-    DisplayCopPortalButton();
-}

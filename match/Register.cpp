@@ -6,10 +6,6 @@
 #include "match/CRGameOverAnimation.h"
 #include "match/CRPlayer.h"
 #include "match/CRSpwan.h"
-#include "match/UICRSceneBtnEvent.h"
-#include "match/UICRSceneDirector.h"
-#include "match/CRUIEventInteract.h"
-#include "match/CRGameInfo.h"
 #include "match/CRInput.h"
 #include "match/CRCrossHair.h"
 #include "match/CRJoyStickController.h"
@@ -41,6 +37,11 @@
 #include "match/CRSpwanProp.h"
 #include "match/CRTimer.h"
 #include "match/CRWorldState.h"
+#include "match/CRWeaponPickUp.h"
+#include "match/CRGameInfo.h"
+#include "match/CRUIEventInteract.h"
+#include "match/UICRSceneBtnEvent.h"
+#include "match/UICRSceneDirector.h"
 #include "platform/core/TypeRegistry.h"
 
 void RegisterMatchComponents() {
@@ -50,10 +51,6 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRAudioManager>();
     tv::RegisterComponent<CRPlayer>();
     tv::RegisterComponent<CRExampleSkin>();
-    tv::RegisterComponent<UICRSceneDirector>();
-    tv::RegisterComponent<UICRSceneBtnEvent>();
-    tv::RegisterComponent<CRUIEventInteract>();
-    tv::RegisterComponent<CRGameInfo>();
     tv::RegisterComponent<CRInput>();
     tv::RegisterComponent<CRCrossHair>();
     tv::RegisterComponent<CRJoyStickController>();
@@ -86,4 +83,10 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRSpwanProp>();
     tv::RegisterComponent<CRTimer>();
     tv::RegisterComponent<CRWorldState>();
+    tv::RegisterComponent<CRWeaponPickUp>();
+    // The match-state holder and the match HUD.
+    tv::RegisterComponent<CRGameInfo>();
+    tv::RegisterComponent<UICRSceneDirector>();
+    tv::RegisterComponent<UICRSceneBtnEvent>();
+    tv::RegisterComponent<CRUIEventInteract>();
 }
