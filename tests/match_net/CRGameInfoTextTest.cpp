@@ -144,7 +144,8 @@ TEST(CRWireNumbersTest, FixedDecimalsMatchTheGeneralFormatter) {
     }
     float f = 0;
     EXPECT_FALSE(crwire::ReadFloat("1,5", f));
-    EXPECT_FALSE(crwire::ReadFloat("+1", f));
+    EXPECT_FALSE(crwire::ReadFloat("+-1", f));
+    EXPECT_FALSE(crwire::ReadFloat("1e39", f));
     EXPECT_FALSE(crwire::ReadFloat("", f));
     EXPECT_TRUE(crwire::ReadFloat("-2.25", f));
     EXPECT_EQ(f, -2.25f);
