@@ -44,13 +44,7 @@ CRGameInfoState FullPrison() {
 
 // The receiver's lists before the text: the same map, other values.
 CRGameInfoState Receiver() {
-    CRGameInfoState s;
-    s.staticValves.resize(26);
-    s.dynamicValves.resize(26);
-    s.ladders.resize(10);
-    s.probBoxs.resize(24);
-    s.doors.resize(26);
-    return s;
+    return CRGameInfoState::OfSizes(26, 26, 10, 24, 26);
 }
 
 void BaselineValves(std::ostringstream& o, const std::vector<CRValveSyncState>& v) {
