@@ -38,6 +38,10 @@
 #include "match/CRTimer.h"
 #include "match/CRWorldState.h"
 #include "match/CRWeaponPickUp.h"
+#include "match/CRGameInfo.h"
+#include "match/CRUIEventInteract.h"
+#include "match/UICRSceneBtnEvent.h"
+#include "match/UICRSceneDirector.h"
 #include "platform/core/TypeRegistry.h"
 
 void RegisterMatchComponents() {
@@ -80,4 +84,9 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRTimer>();
     tv::RegisterComponent<CRWorldState>();
     tv::RegisterComponent<CRWeaponPickUp>();
+    // The match-state holder and the match HUD.
+    tv::RegisterComponent<CRGameInfo>();
+    tv::RegisterComponent<UICRSceneDirector>();
+    tv::RegisterComponent<UICRSceneBtnEvent>();
+    tv::RegisterComponent<CRUIEventInteract>();
 }
