@@ -2,6 +2,10 @@
 # Tolvar's one entry point: set-up, build, play, test, bench, fuzz.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The compiler cache (when the machine has one) serves every clone of the tree: paths are hashed
+# relative to the clone, not as absolute paths.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}" \
+    CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 cd "$ROOT"
 
 PRESET="${TOLVAR_PRESET:-release}"

@@ -13,7 +13,13 @@ if(TOLVAR_FUZZ)
     target_compile_options(tolvar_options INTERFACE -fsanitize=address,undefined,fuzzer-no-link)
     target_link_options(tolvar_options INTERFACE -fsanitize=address,undefined)
 endif()
-target_compile_definitions(tolvar_options INTERFACE TOLVAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# TOLVAR_SOURCE_DIR: every target sees it through a forced include of a header that is the same in
+# every clone; only one generated file in the build tree holds the path.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp
+     CONTENT "extern \"C\" const char* tolvar_source_dir() { return \"@CMAKE_SOURCE_DIR@\"; }\n" @ONLY)
+add_library(tolvar_source_dir STATIC ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp)
+target_compile_options(tolvar_options INTERFACE -include ${CMAKE_SOURCE_DIR}/cmake/SourceDir.h)
+target_link_libraries(tolvar_options INTERFACE tolvar_source_dir)
 
 # tolvar_library(NAME SOURCES... [DEPS ...]) : a static library of ours with the shared options.
 function(tolvar_library name)

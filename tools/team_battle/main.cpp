@@ -8,7 +8,7 @@
 #include "tools/team_battle/TeamBattleAssets.h"
 
 int main(int argc, char** argv) {
-    std::filesystem::path assets = argc > 1 ? argv[1] : TOLVAR_SOURCE_DIR "/assets";
+    std::filesystem::path assets = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(TOLVAR_SOURCE_DIR) / "assets";
     std::ifstream in(assets / "scenes" / "FreeRun.json");
     if (!in) {
         std::cerr << "cannot read " << (assets / "scenes" / "FreeRun.json") << "\n";
