@@ -60,18 +60,14 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowStrength;
 uniform float uShadowBias;
-uniform float uShadowTexel;
 out vec4 outColor;
 float Sunlit(vec3 n) {
     // Pushed off the surface along its normal, so that it does not shadow itself.
     vec4 p = uLightViewProj * vec4(vWorld + n * uShadowBias, 1.0);
     vec3 q = p.xyz / p.w * 0.5 + 0.5;
     if (q.z >= 1.0) return 1.0;
-    float t = uShadowTexel * 0.75;
-    float s = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-t, -t), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(t, -t), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(-t, t), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(t, t), q.z)));
+    // One filtered lookup compares four texels; more taps cost the software renderer dearly.
+    float s = texture(uShadowMap, q);
     // Fades out towards the map's edge instead of ending in a line.
     vec2 e = abs(q.xy * 2.0 - 1.0);
     s = mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
@@ -230,7 +226,6 @@ RenderService::RenderService(Device& device) : device_(device) {
         lightViewProjLoc_ = glGetUniformLocation(program_, "uLightViewProj");
         shadowStrengthLoc_ = glGetUniformLocation(program_, "uShadowStrength");
         shadowBiasLoc_ = glGetUniformLocation(program_, "uShadowBias");
-        shadowTexelLoc_ = glGetUniformLocation(program_, "uShadowTexel");
         glUseProgram(program_);
         glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
         glUniform1i(shadowMapLoc_, 1);
@@ -714,7 +709,6 @@ void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewPr
         glUniformMatrix4fv(lightViewProjLoc_, 1, GL_FALSE, lightViewProj_);
         glUniform1f(shadowStrengthLoc_, look_.shadowStrength);
         glUniform1f(shadowBiasLoc_, shadowBias_);
-        glUniform1f(shadowTexelLoc_, 1.0f / static_cast<float>(shadowMap_.width));
     }
 
     glEnable(GL_DEPTH_TEST);
