@@ -171,6 +171,18 @@ float MaxScale(const Matrix4x4& m) {
     return s;
 }
 
+// Half extents across and up; depth runs from n to f along +Z.
+Matrix4x4 Orthographic(float halfWidth, float halfHeight, float n, float f) {
+    Matrix4x4 p;
+    std::fill(std::begin(p.m), std::end(p.m), 0.0f);
+    p.m[0] = 1 / halfWidth;
+    p.m[5] = 1 / halfHeight;
+    p.m[10] = 2 / (f - n);
+    p.m[14] = -(f + n) / (f - n);
+    p.m[15] = 1;
+    return p;
+}
+
 bool InMask(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u);
 }
@@ -186,24 +198,19 @@ Matrix4x4 ProjectionMatrix(const Camera& cam) {
     float n = cam.nearClipPlane, f = cam.farClipPlane;
     if (f <= n) f = n + 1;
     float aspect = cam.aspect();
-    Matrix4x4 p;
-    std::fill(std::begin(p.m), std::end(p.m), 0.0f);
     if (cam.orthographic) {
         float h = cam.orthographicSize > 0 ? cam.orthographicSize : 1;
-        p.m[0] = 1 / (h * aspect);
-        p.m[5] = 1 / h;
-        p.m[10] = 2 / (f - n);
-        p.m[14] = -(f + n) / (f - n);
-        p.m[15] = 1;
-    } else {
-        float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
-        float y = 1 / std::tan(fov * 0.5f * kDeg2Rad);
-        p.m[0] = y / aspect;
-        p.m[5] = y;
-        p.m[10] = (f + n) / (f - n);
-        p.m[11] = 1;
-        p.m[14] = -2 * f * n / (f - n);
+        return Orthographic(h * aspect, h, n, f);
     }
+    Matrix4x4 p;
+    std::fill(std::begin(p.m), std::end(p.m), 0.0f);
+    float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
+    float y = 1 / std::tan(fov * 0.5f * kDeg2Rad);
+    p.m[0] = y / aspect;
+    p.m[5] = y;
+    p.m[10] = (f + n) / (f - n);
+    p.m[11] = 1;
+    p.m[14] = -2 * f * n / (f - n);
     return p;
 }
 
@@ -487,9 +494,8 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
         }
     }
     Camera* cam = Camera::main();
-    if (!cam)
-        for (Camera* c : device_.world().FindObjectsOfType<Camera>())
-            if (c->enabled() && !cam) cam = c;
+    for (Camera* c : device_.world().FindObjectsOfType<Camera>())
+        if (!cam && c->enabled()) cam = c;
     if (!cam) return;
 
     // A square of the light's view around the nearer part of what the camera sees, moved in whole
@@ -506,15 +512,8 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
     // Casters up to this far behind the square towards the sun still throw their shadows into it.
     float behind = std::max(60.0f, reach);
     Vector3 eye = centre - fwd * (radius + behind);
-    Matrix4x4 proj;
-    std::fill(std::begin(proj.m), std::end(proj.m), 0.0f);
-    float n = 0, f = 2 * radius + behind;
-    proj.m[0] = 1 / radius;
-    proj.m[5] = 1 / radius;
-    proj.m[10] = 2 / (f - n);
-    proj.m[14] = -(f + n) / (f - n);
-    proj.m[15] = 1;
-    Matrix4x4 vp = proj * Matrix4x4::TRS(eye, rot, Vector3::One()).Inverse();
+    Matrix4x4 vp = Orthographic(radius, radius, 0, 2 * radius + behind) *
+                   Matrix4x4::TRS(eye, rot, Vector3::One()).Inverse();
     std::memcpy(lightViewProj_, vp.m, sizeof lightViewProj_);
     shadowBias_ = texel * 1.5f;
 
