@@ -1,6 +1,7 @@
 #include "frontend/RegisterMenus.h"
 
 #include "frontend/ButtonScaleFix.h"
+#include "frontend/InputValueMirror.h"
 #include "frontend/LoadingToMainMenu.h"
 #include "frontend/MainMenuDirector.h"
 #include "frontend/MapSelectButtonEvent.h"
@@ -37,4 +38,5 @@ void RegisterMenuComponents() {
     tv::RegisterComponent<NetPingShow>();
     tv::RegisterComponent<UIWWTeamChangeLabel>();
     tv::RegisterComponent<UIListClip>();
+    tv::RegisterComponent<InputValueMirror>();
 }
