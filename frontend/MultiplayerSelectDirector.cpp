@@ -343,13 +343,10 @@ void MultiplayerSelectDirector::WWCreateRoomNStart() {
 
 void MultiplayerSelectDirector::WWJoinRoomNStart(const tv::net::RoomEntry& room) {
     const std::string* map = Property(room, "map");
+    if (pending_ != Pending::None) return;
     StopAllCoroutines();
     ToSubScene(static_cast<int>(MSD_SubScene::Loading));
-    if (!map || !IsJoinableMap(*map)) {
-        tv::LogWarning("MultiplayerSelectDirector: not joining a room whose map is not one of ours");
-        StartCoroutine(backToRooms("THIS ROOM'S MAP IS NOT AVAILABLE!", 3, false), "backToRooms");
-        return;
-    }
+    if (!map || !IsJoinableMap(*map)) return RefuseRoom();
     auto& client = tv::net::NetClient();
     client.SetNickname(GrowthManagerKit::GetMyNickName());
     auto r = client.JoinRoom(room.name);
@@ -363,6 +360,14 @@ void MultiplayerSelectDirector::WWJoinRoomNStart(const tv::net::RoomEntry& room)
     if (auto minutes = RoomRoundTime(room)) UserDataController::SetRoundTimeSetting(*minutes);
     pending_ = Pending::Join;
     StartCoroutine(requestTimeout(), "requestTimeout");
+}
+
+void MultiplayerSelectDirector::RefuseRoom() {
+    if (pending_ != Pending::None) return;
+    tv::LogWarning("MultiplayerSelectDirector: not joining a room whose map is not one of ours");
+    StopAllCoroutines();
+    ToSubScene(static_cast<int>(MSD_SubScene::Loading));
+    StartCoroutine(backToRooms("THIS ROOM'S MAP IS NOT AVAILABLE!", 3, false), "backToRooms");
 }
 
 void MultiplayerSelectDirector::OnClientEvent(const tv::net::ClientEvent& e) {

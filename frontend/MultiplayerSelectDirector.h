@@ -86,6 +86,8 @@ public:
     void WWJoinRoomNStart(const tv::net::RoomEntry& room);
     void LWFStart();
     void ResetAllTween();
+    // Tells the player that a room's map is not one of ours, then goes back to the list.
+    void RefuseRoom();
 
     // The worldwide prison maps and the two online team battles.
     static bool IsJoinableMap(const std::string& scene);

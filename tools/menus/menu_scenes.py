@@ -280,6 +280,7 @@ def room_item():
         {"type": "UISprite", "atlas": "store", "spriteName": "ProfileInfo", "width": 880, "height": 68, "depth": 8,
          "spriteType": "Sliced"},
         {"type": "UIDragScrollView"},
+        {"type": "RoomRefusal"},
         {"type": "ZarnRoomInfo", "mapNameLabel": ref("Map"), "roomNameLabel": ref("Name"),
          "PlayerNumberLabel": ref("Count"), "mapLogoSprite": ref("Logo")}], [
         obj("Logo", (-400, 0), [{"type": "UISprite", "atlas": "menu", "spriteName": "map_unknown", "width": 56,
