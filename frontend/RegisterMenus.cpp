@@ -12,7 +12,7 @@
 #include "frontend/RandomTipsShow.h"
 #include "frontend/RatingPopButtonEvent.h"
 #include "frontend/RecommendPopButtonEvent.h"
-#include "frontend/RoomRefusal.h"
+#include "frontend/MenuRoomItem.h"
 #include "frontend/SNSReward.h"
 #include "frontend/SensitivitySliderInit.h"
 #include "frontend/UIListClip.h"
@@ -40,5 +40,5 @@ void RegisterMenuComponents() {
     tv::RegisterComponent<UIWWTeamChangeLabel>();
     tv::RegisterComponent<UIListClip>();
     tv::RegisterComponent<InputValueMirror>();
-    tv::RegisterComponent<RoomRefusal>();
+    tv::RegisterComponent<MenuRoomItem>();
 }

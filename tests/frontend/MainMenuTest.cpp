@@ -120,7 +120,9 @@ TEST_F(MainMenuTest, RatingPopUpWaitsForTheTenthLoginAndStopsOnceRated) {
         EXPECT_TRUE(Active(kMenu));
         EXPECT_FALSE(Active(kRating));
         EXPECT_EQ(UserDataController::HasRatedInAppstore(), c.marksRated);
-        if (c.marksRated) EXPECT_FALSE(RatingShowsWithin(*this, 30)) << "never again";
+        if (c.marksRated) {
+            EXPECT_FALSE(RatingShowsWithin(*this, 30)) << "never again";
+        }
     }
 }
 

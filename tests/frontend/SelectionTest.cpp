@@ -136,7 +136,7 @@ TEST(SelectionTest, ARoomCreatedOnEachKindOfMapIsListedJoinedAndLoadedByBoth) {
     const Case cases[] = {
         {0, "CRScene1_1", "West Prison", "map_1"},
         {1, "CRScene3_1", "Pirate Ship", "map_3"},
-        {2, "FreeRun3_1", "FreeRun3_1", ZarnRoomInfo::kUnknownMapLogo},
+        {2, "FreeRun3_1", "Team Battle: Yard", "map_battle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
@@ -177,7 +177,9 @@ TEST(SelectionTest, ARoomCreatedOnEachKindOfMapIsListedJoinedAndLoadedByBoth) {
         }), c.logo);
         d.Tap(1, kItem);
         ASSERT_TRUE(Loads(d, 1, c.map));
-        if (!battle) EXPECT_EQ(d.On<int>(1, [](tv::Device&) { return UserDataController::GetRoundTimeSetting(); }), 16);
+        if (!battle) {
+            EXPECT_EQ(d.On<int>(1, [](tv::Device&) { return UserDataController::GetRoundTimeSetting(); }), 16);
+        }
 
         if (battle) {
             // Both stand in the battle's team lobby and see each other there.
@@ -340,7 +342,9 @@ TEST(SelectionTest, HostileRoomsAreListedPlainlyAndOnlyOurMapsAreJoined) {
                 if (item && item->mRoomInfo.name == c.room) {
                     EXPECT_EQ(item->roomNameLabel->text(), c.shown);
                     EXPECT_EQ(item->mapNameLabel->text(), c.map);
-                    if (!c.joins) EXPECT_EQ(item->mapLogoSprite->spriteName(), ZarnRoomInfo::kUnknownMapLogo);
+                    if (!c.joins) {
+                        EXPECT_EQ(item->mapLogoSprite->spriteName(), ZarnRoomInfo::kUnknownMapLogo);
+                    }
                     // Taps reach every component of the item, as the event system's click does.
                     item->gameObject()->SendMessage("OnClick");
                 }

@@ -185,7 +185,7 @@ TEST_F(CommandLine, TheWindowRunsScriptsAndTakesItsSize) {
     EXPECT_EQ(be32(16), 960u);
     EXPECT_EQ(be32(20), 540u);
 
-    Ran ok = Run({"--scene", "0", "--seconds", "0.1", "--script", "-"}, "step 2\nexpect-log Scene 'RenderDemo' loaded\n",
+    Ran ok = Run({"--scene", "0", "--seconds", "0.1", "--script", "-"}, "step 2\nexpect-log Scene 'MainMenu' loaded\n",
                  false, true);
     EXPECT_EQ(ok.status, 0) << ok.err;
     Ran failing = Run({"--scene", "0", "--frames", "1", "--script", "-"}, "expect-log nothing like this\n", false, true);

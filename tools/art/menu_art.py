@@ -51,6 +51,15 @@ def sail_fg(x, y):
     return None
 
 
+def soldiers_fg(x, y):
+    # Two soldiers of the two teams.
+    for cx, col in ((22, (0.3, 0.5, 1.0)), (42, (0.95, 0.4, 0.25))):
+        a = cover(min(circle(x, y, cx, 20, 6), rounded_box(x, y, cx, 38, 7, 12, 3)))
+        if a > 0:
+            return col + (a,)
+    return None
+
+
 def question_fg(x, y):
     ring = abs(circle(x, y, 32, 26, 11)) - 3.5
     if y > 28 and x < 32:
@@ -83,6 +92,7 @@ SPRITES = [
     ("map_2", 64, 64, logo((0.85, 0.9, 0.97), tree_fg)),
     ("map_3", 64, 64, logo((0.15, 0.45, 0.7), sail_fg)),
     ("map_unknown", 64, 64, logo((0.35, 0.37, 0.42), question_fg)),
+    ("map_battle", 64, 64, logo((0.5, 0.58, 0.4), soldiers_fg)),
 ] + [("ping_%d" % i, 64, 64, ping(i)) for i in range(6)]
 
 
