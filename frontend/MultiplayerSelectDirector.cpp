@@ -119,6 +119,10 @@ std::string MultiplayerSelectDirector::MapTitle(const std::string& scene) {
 void MultiplayerSelectDirector::Awake() {
     mInstance = this;
     mWWMaxRoundTime = std::clamp(UserDataController::GetRoundTimeSetting(), kMinRoundTime, kMaxRoundTime);
+}
+
+void MultiplayerSelectDirector::OnEnable() {
+    mInstance = this;
     Follow(true);
 }
 

@@ -64,8 +64,10 @@ public:
     int32_t curSceneType = 0;  // MultiplayerSelectSceneType
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    // Room answers and the browser's taps reach the director only while it is enabled.
     void OnDisable() override;
     void OnDestroy() override;
 
