@@ -117,13 +117,19 @@ std::optional<std::string> MainMenuDirector::ParsePrivacyVersion(std::string_vie
 }
 
 void MainMenuDirector::GetGamePrivacyVersion(std::function<void(std::optional<std::string>)> callback) {
-    StartCoroutine(fetchPrivacyVersion(std::move(callback)), "fetchPrivacyVersion");
+    GetGamePrivacyVersionFrom(std::string(tv::web::Link("PrivacyVersion")), std::move(callback));
 }
 
-tv::Routine MainMenuDirector::fetchPrivacyVersion(std::function<void(std::optional<std::string>)> callback) {
+void MainMenuDirector::GetGamePrivacyVersionFrom(std::string url,
+                                                 std::function<void(std::optional<std::string>)> callback) {
+    StartCoroutine(fetchPrivacyVersion(std::move(url), std::move(callback)), "fetchPrivacyVersion");
+}
+
+tv::Routine MainMenuDirector::fetchPrivacyVersion(std::string url,
+                                                  std::function<void(std::optional<std::string>)> callback) {
     tv::web::FetchOptions o;
     o.maxBytes = kMaxVersionAnswer;
-    auto req = tv::web::WebService::Of(tv::Device::Current()).FetchText(std::string(tv::web::Link("PrivacyVersion")), o);
+    auto req = tv::web::WebService::Of(tv::Device::Current()).FetchText(std::move(url), o);
     co_await tv::web::Await(req);
     if (!req->text() || req->text()->empty()) {
         tv::LogError("MainMenuDirector: privacy version fetch failed: " + req->error());

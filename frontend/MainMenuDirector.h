@@ -46,6 +46,8 @@ public:
     // Fetches the consent version named by the "PrivacyVersion" link; calls back with null on any
     // failure. No screen calls it.
     void GetGamePrivacyVersion(std::function<void(std::optional<std::string>)> callback);
+    // The same from a given address (the build's link, or a test server).
+    void GetGamePrivacyVersionFrom(std::string url, std::function<void(std::optional<std::string>)> callback);
     // The value under "Tolv1" of a privacy-version answer: at most 16 KB of a JSON object of texts,
     // the value at most 16 characters of [0-9A-Za-z._-]; otherwise null.
     static std::optional<std::string> ParsePrivacyVersion(std::string_view text);
@@ -59,5 +61,5 @@ public:
     }
 
 private:
-    tv::Routine fetchPrivacyVersion(std::function<void(std::optional<std::string>)> callback);
+    tv::Routine fetchPrivacyVersion(std::string url, std::function<void(std::optional<std::string>)> callback);
 };

@@ -6,6 +6,7 @@
 #include "platform/web/Web.h"
 #include "profile/UserData.h"
 #include "tests/frontend/Fixture.h"
+#include "tests/web/TestServer.h"
 
 namespace frontendtest {
 namespace {
@@ -194,6 +195,39 @@ TEST_F(MainMenuTest, TheMenuShowsATipAndTheStoredLookSpeed) {
         EXPECT_FLOAT_EQ(dev.prefs().GetFloat("Sensitivity", 0), c.stored) << "stores nothing";
     }
     EXPECT_FALSE(Text(kMenu + "/Tip").empty());
+}
+
+TEST_F(MainMenuTest, ThePrivacyVersionFetchAnswersNullOnAnyFailure) {
+    webtest::TestServer server{{{"/ok", {200, R"({"Tolv1": "v2.1"})"}},
+                                {"/markup", {200, R"({"Tolv1": "<script>"})"}},
+                                {"/big", {200, R"({"Tolv1": "v2.1", "x": ")" + std::string(20000, 'a') + "\"}"}},
+                                {"/empty", {200, ""}}}};
+    Consent();
+    Load("MainMenu");
+    struct Case {
+        const char* path;
+        std::optional<std::string> version;
+    };
+    const Case cases[] = {{"/ok", "v2.1"}, {"/markup", std::nullopt}, {"/big", std::nullopt},
+                          {"/empty", std::nullopt}, {"/missing", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        bool called = false;
+        std::optional<std::string> got = "unset";
+        MainMenuDirector::mInstance->GetGamePrivacyVersionFrom(server.Url(c.path), [&](std::optional<std::string> v) {
+            called = true;
+            got = std::move(v);
+        });
+        // A real socket answers in real time: frames step until it is in, a few seconds at most.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!called && std::chrono::steady_clock::now() < end) {
+            dev.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(called);
+        EXPECT_EQ(got, c.version);
+    }
+    EXPECT_EQ(UserDataController::GetGDPRVersion(), "v0.0.0") << "nothing else changes";
 }
 
 TEST_F(MainMenuTest, TheLoadingSceneLeadsToTheMenuAfterTwoSeconds) {
