@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Text.h"
+#include "platform/input/Input.h"
 #include "platform/net/NetService.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Tween.h"
@@ -169,10 +170,23 @@ void MultiplayerSelectDirector::Start() {
 }
 
 void MultiplayerSelectDirector::Update() {
+    if (tv::Input::Current().GetKeyDown("escape")) OnEscape();
     if (tv::UILabel* l = mMaxNumLabel.get(); l && l->isActiveAndEnabled())
         l->SetText("Max Players : " + std::to_string(mWWMaxPlayersNum));
     if (tv::UILabel* l = mMaxTimeLabel.get(); l && l->isActiveAndEnabled())
         l->SetText("Round Time : " + std::to_string(mWWMaxRoundTime));
+}
+
+void MultiplayerSelectDirector::OnEscape() {
+    switch (shown_) {
+        case MSD_SubScene::Choice: return ChoiceBack();
+        case MSD_SubScene::Local: return LocalBack();
+        case MSD_SubScene::WorldWide:
+            if (mCurWWSubScene == static_cast<int>(MSD_SubSceneInWorldWide::RoomCreate))
+                return ToSubSceneInWorldWide(static_cast<int>(MSD_SubSceneInWorldWide::RoomChoice));
+            return WorldwideBack();
+        case MSD_SubScene::Loading: return;  // a request or a load is under way
+    }
 }
 
 void MultiplayerSelectDirector::SetLoadingLabel(const std::string& text) {
@@ -194,6 +208,7 @@ void MultiplayerSelectDirector::LeaveService() {
 
 void MultiplayerSelectDirector::ToSubScene(int subS) {
     ResetAllTween();
+    if (subS >= 0 && subS <= static_cast<int>(MSD_SubScene::Loading)) shown_ = static_cast<MSD_SubScene>(subS);
     switch (static_cast<MSD_SubScene>(subS)) {
         case MSD_SubScene::Choice:
             LeaveService();

@@ -105,6 +105,8 @@ public:
 
 private:
     void OnClientEvent(const tv::net::ClientEvent& e);
+    // Escape goes back one screen, as the Back buttons do.
+    void OnEscape();
     void Follow(bool on);
     void ShowWWMap();
     void ShowLWFMap();
@@ -115,4 +117,5 @@ private:
     tv::Routine loadAfter(std::string scene, float seconds);
     Pending pending_ = Pending::None;
     int listener_ = 0;
+    MSD_SubScene shown_ = MSD_SubScene::Choice;
 };

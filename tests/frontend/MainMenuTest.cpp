@@ -1,5 +1,8 @@
 // The main menu on a fresh device: consent, the rating pop-up, the data-privacy panels, the follow
 // buttons and the way to every mode; the loading scene and the more-games screen.
+#include <chrono>
+#include <thread>
+
 #include "frontend/MainMenuDirector.h"
 #include "frontend/MenuSceneButton.h"
 #include "frontend/SNSReward.h"

@@ -6,6 +6,7 @@
 
 #include "frontend/MultiplayerSelectDirector.h"
 #include "platform/core/Lockstep.h"
+#include "platform/input/Input.h"
 #include "platform/net/Client.h"
 #include "platform/net/InProcessRelay.h"
 #include "platform/net/NetService.h"
@@ -228,7 +229,7 @@ TEST(SelectionTest, TheLocalSelectionLoadsEitherPrisonAndGoesBackToTheMenu) {
     EXPECT_EQ(d.Scene(0), "MainMenu");
 }
 
-TEST(SelectionTest, TheCreationPanelKeepsItsLimitsAndMapsAndBackLeavesTheService) {
+TEST(SelectionTest, TheCreationPanelKeepsItsLimitsAndMapsAndEscapeLeavesTheService) {
     Devices d(1);
     d.Load(0, "MultiplayerSelect");
     ASSERT_TRUE(d.Connected(0));
@@ -263,8 +264,20 @@ TEST(SelectionTest, TheCreationPanelKeepsItsLimitsAndMapsAndBackLeavesTheService
             EXPECT_EQ(m.mCurWWMapSelect, c.to) << c.from << (c.next ? " next" : " previous");
         }
     });
-    d.Tap(0, kWW + "Image Button(Back)");
-    EXPECT_EQ(d.On<bool>(0, [](tv::Device&) { return tv::net::NetClient().IsConnected(); }), false);
+    // Escape steps back as the Back buttons do: from the creation panel to the list, then out.
+    auto escape = [&] {
+        d.ls[0].Run([](tv::Device& dev) { tv::Input::Of(dev).InjectKey("escape", true); });
+        d.Step(1);
+        d.ls[0].Run([](tv::Device& dev) { tv::Input::Of(dev).InjectKey("escape", false); });
+        d.Step(1);
+    };
+    d.Tap(0, kChoice + "Image Button(Create)");
+    ASSERT_TRUE(d.Active(0, kCreate + "Image Button(Start)"));
+    escape();
+    EXPECT_TRUE(d.Active(0, kChoice + "RoomList"));
+    EXPECT_FALSE(d.Active(0, kCreate + "Image Button(Start)"));
+    escape();
+    EXPECT_FALSE(d.On<bool>(0, [](tv::Device&) { return tv::net::NetClient().IsConnected(); }));
     d.Step(15);
     EXPECT_EQ(d.Scene(0), "MainMenu");
 }
