@@ -142,7 +142,14 @@ TEST(SelectionTest, ARoomCreatedOnEachKindOfMapIsListedJoinedAndLoadedByBoth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
         Devices d(2);
-        d.Load(0, "MultiplayerSelect");
+        // The host starts as a new player does: consent first, then Play Online.
+        d.Load(0, "MainMenu");
+        d.Step(2);
+        ASSERT_TRUE(d.Active(0, "UI Root/Panel(Terms)"));
+        d.Tap(0, "UI Root/Panel(Terms)/Checkbox");
+        d.Tap(0, "UI Root/Panel(Terms)/Image Button(Accept)");
+        d.Tap(0, "UI Root/Panel(Menu)/Image Button(Online)");
+        ASSERT_EQ(d.Scene(0), "MultiplayerSelect");
         d.Load(1, "MultiplayerSelect");
         ASSERT_TRUE(d.Connected(0));
         ASSERT_TRUE(d.Connected(1));
@@ -299,6 +306,8 @@ TEST(SelectionTest, AnAnswerAfterTheTimeOutDoesNothing) {
     EXPECT_TRUE(d.Active(0, kChoice + "RoomList"));
     EXPECT_EQ(d.Scene(0), "MultiplayerSelect");
     EXPECT_FALSE(d.On<bool>(0, [](tv::Device& dev) { return LoggedStart(dev, "Scene 'CRScene1_1'"); }));
+    d.Tap(0, kWW + "Image Button(Back)");
+    EXPECT_EQ(d.Scene(0), "MainMenu");
 }
 
 TEST(SelectionTest, RoomRoundTimesAreClampedAndOnlyWholeNumbersCount) {
