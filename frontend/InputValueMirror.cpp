@@ -5,7 +5,9 @@
 #include "platform/ui/Widgets.h"
 
 TV_DEFINE_COMPONENT(InputValueMirror)
-void InputValueMirror::Describe(tv::TypeBuilder<InputValueMirror>& t) { t.Field("target", &InputValueMirror::target); }
+void InputValueMirror::Describe(tv::TypeBuilder<InputValueMirror>& t) {
+    t.Field("target", &InputValueMirror::target);
+}
 
 void InputValueMirror::Update() {
     auto* input = gameObject()->GetComponent<tv::UIInput>();

@@ -4,7 +4,9 @@
 #include "platform/core/Fields.h"
 
 namespace {
-void UnloadUnused() { tv::LogInfo("menu: unloading unused assets"); }
+void UnloadUnused() {
+    tv::LogInfo("menu: unloading unused assets");
+}
 }  // namespace
 
 TV_DEFINE_COMPONENT(LoadingToMainMenu)
@@ -12,8 +14,12 @@ void LoadingToMainMenu::Describe(tv::TypeBuilder<LoadingToMainMenu>& t) {
     t.Field("count", &LoadingToMainMenu::count).Field("timeCount", &LoadingToMainMenu::timeCount);
 }
 
-void LoadingToMainMenu::Start() { UnloadUnused(); }
-void LoadingToMainMenu::OnDestroy() { UnloadUnused(); }
+void LoadingToMainMenu::Start() {
+    UnloadUnused();
+}
+void LoadingToMainMenu::OnDestroy() {
+    UnloadUnused();
+}
 
 void LoadingToMainMenu::Update() {
     timeCount += tv::GameTime().deltaTime();

@@ -8,8 +8,8 @@
 class LoadingToMainMenu : public tv::Component {
     TV_COMPONENT(LoadingToMainMenu)
 public:
-    int32_t count = 0;     // frames seen
-    float timeCount = 0;   // seconds seen
+    int32_t count = 0;    // frames seen
+    float timeCount = 0;  // seconds seen
 
     void Start() override;
     void Update() override;

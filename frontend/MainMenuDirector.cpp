@@ -90,7 +90,8 @@ void MainMenuDirector::StartToHandle() {
     isInit = true;
     Show(RecommendPopPanel.get(), false);
     int r = tv::GameRandom().RangeInclusive(1, 4);
-    bool rate = r == 1 && UserDataController::GetLoginCount() >= 10 && !UserDataController::HasRatedInAppstore();
+    bool rate =
+        r == 1 && UserDataController::GetLoginCount() >= 10 && !UserDataController::HasRatedInAppstore();
     Show(RatingPopPanel.get(), rate);
     Show(MainMenuPanel.get(), !rate);
 }

@@ -61,5 +61,6 @@ public:
     }
 
 private:
-    tv::Routine fetchPrivacyVersion(std::string url, std::function<void(std::optional<std::string>)> callback);
+    tv::Routine fetchPrivacyVersion(std::string url,
+                                    std::function<void(std::optional<std::string>)> callback);
 };

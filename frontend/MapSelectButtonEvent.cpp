@@ -61,35 +61,77 @@ void MapSelectButtonEvent::TurnGuide(bool next) {
 void MapSelectButtonEvent::OnClick() {
     if (!enabled()) return;
     switch (buttonName) {
-        case ButtonName::FreeRun3: return LoadMap("FreeRun3");
-        case ButtonName::FreeRun4: return LoadMap("FreeRun4");
-        case ButtonName::Guide: return ShowGuide(true);
-        case ButtonName::GuideBack: return ShowGuide(false);
-        case ButtonName::GuidePre: return TurnGuide(false);
-        case ButtonName::GuideNext: return TurnGuide(true);
-        default: break;
+        case ButtonName::FreeRun3:
+            return LoadMap("FreeRun3");
+        case ButtonName::FreeRun4:
+            return LoadMap("FreeRun4");
+        case ButtonName::Guide:
+            return ShowGuide(true);
+        case ButtonName::GuideBack:
+            return ShowGuide(false);
+        case ButtonName::GuidePre:
+            return TurnGuide(false);
+        case ButtonName::GuideNext:
+            return TurnGuide(true);
+        default:
+            break;
     }
     MultiplayerSelectDirector* d = MultiplayerSelectDirector::mInstance.get();
     if (!d) return;
     using W = MSD_SubSceneInWorldWide;
     switch (buttonName) {
-        case ButtonName::ChoiceBack: d->ChoiceBack(); break;
-        case ButtonName::LocalChoice: d->ToSubScene(static_cast<int>(MSD_SubScene::Local)); break;
-        case ButtonName::WorldWideChoice: d->ToSubScene(static_cast<int>(MSD_SubScene::WorldWide)); break;
-        case ButtonName::LocalBack: d->LocalBack(); break;
-        case ButtonName::WorldWideBack: d->WorldwideBack(); break;
-        case ButtonName::WWCreate: d->ToSubSceneInWorldWide(static_cast<int>(W::RoomCreate)); break;
-        case ButtonName::WWRoomCreateBack: d->ToSubSceneInWorldWide(static_cast<int>(W::RoomChoice)); break;
-        case ButtonName::WWMapPre: d->ToWWPreMap(); break;
-        case ButtonName::WWMapNext: d->ToWWNextMap(); break;
-        case ButtonName::WWMaxNumAdd: d->WWMaxPlayersAdd(); break;
-        case ButtonName::WWMaxNumSub: d->WWMaxPlayersSub(); break;
-        case ButtonName::WWStart: d->WWCreateRoomNStart(); break;
-        case ButtonName::LWFMapPre: d->ToLWFPreMap(); break;
-        case ButtonName::LWFMapNext: d->ToLWFNextMap(); break;
-        case ButtonName::LWFStart: d->LWFStart(); break;
-        case ButtonName::WWMaxTimeAdd: d->WWMaxTimeAdd(); break;
-        case ButtonName::WWMaxTimeSub: d->WWMaxTimeSub(); break;
-        default: break;  // Nil, WWJoin and WWRoomListBack do nothing
+        case ButtonName::ChoiceBack:
+            d->ChoiceBack();
+            break;
+        case ButtonName::LocalChoice:
+            d->ToSubScene(static_cast<int>(MSD_SubScene::Local));
+            break;
+        case ButtonName::WorldWideChoice:
+            d->ToSubScene(static_cast<int>(MSD_SubScene::WorldWide));
+            break;
+        case ButtonName::LocalBack:
+            d->LocalBack();
+            break;
+        case ButtonName::WorldWideBack:
+            d->WorldwideBack();
+            break;
+        case ButtonName::WWCreate:
+            d->ToSubSceneInWorldWide(static_cast<int>(W::RoomCreate));
+            break;
+        case ButtonName::WWRoomCreateBack:
+            d->ToSubSceneInWorldWide(static_cast<int>(W::RoomChoice));
+            break;
+        case ButtonName::WWMapPre:
+            d->ToWWPreMap();
+            break;
+        case ButtonName::WWMapNext:
+            d->ToWWNextMap();
+            break;
+        case ButtonName::WWMaxNumAdd:
+            d->WWMaxPlayersAdd();
+            break;
+        case ButtonName::WWMaxNumSub:
+            d->WWMaxPlayersSub();
+            break;
+        case ButtonName::WWStart:
+            d->WWCreateRoomNStart();
+            break;
+        case ButtonName::LWFMapPre:
+            d->ToLWFPreMap();
+            break;
+        case ButtonName::LWFMapNext:
+            d->ToLWFNextMap();
+            break;
+        case ButtonName::LWFStart:
+            d->LWFStart();
+            break;
+        case ButtonName::WWMaxTimeAdd:
+            d->WWMaxTimeAdd();
+            break;
+        case ButtonName::WWMaxTimeSub:
+            d->WWMaxTimeSub();
+            break;
+        default:
+            break;  // Nil, WWJoin and WWRoomListBack do nothing
     }
 }

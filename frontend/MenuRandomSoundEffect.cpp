@@ -20,5 +20,6 @@ void MenuRandomSoundEffect::Update() {
 
 void MenuRandomSoundEffect::Play(int n) {
     if (n < 1 || static_cast<size_t>(n) > mSoundEffects.size()) return;
-    if (auto* source = gameObject()->GetComponent<tv::AudioSource>()) source->PlayOneShot(mSoundEffects[n - 1]);
+    if (auto* source = gameObject()->GetComponent<tv::AudioSource>())
+        source->PlayOneShot(mSoundEffects[n - 1]);
 }

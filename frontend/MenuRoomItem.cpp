@@ -7,7 +7,9 @@
 #include "team_net/ZarnRoomInfo.h"
 
 TV_DEFINE_COMPONENT(MenuRoomItem)
-void MenuRoomItem::Describe(tv::TypeBuilder<MenuRoomItem>& t) { t.Method("OnClick", &MenuRoomItem::OnClick); }
+void MenuRoomItem::Describe(tv::TypeBuilder<MenuRoomItem>& t) {
+    t.Method("OnClick", &MenuRoomItem::OnClick);
+}
 
 void MenuRoomItem::LateUpdate() {
     auto* item = gameObject()->GetComponent<ZarnRoomInfo>();

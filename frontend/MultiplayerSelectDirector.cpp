@@ -163,7 +163,8 @@ void MultiplayerSelectDirector::Start() {
         ToSubScene(static_cast<int>(MSD_SubScene::WorldWide));
     }
     if (UserDataController::GetMyRoomName().empty())
-        UserDataController::SetMyRoomName("Room Name " + std::to_string(tv::GameRandom().RangeInclusive(111, 998)));
+        UserDataController::SetMyRoomName("Room Name " +
+                                          std::to_string(tv::GameRandom().RangeInclusive(111, 998)));
     SetLoadingLabel(kLoading);
     ShowWWMap();
     ShowLWFMap();
@@ -179,13 +180,16 @@ void MultiplayerSelectDirector::Update() {
 
 void MultiplayerSelectDirector::OnEscape() {
     switch (shown_) {
-        case MSD_SubScene::Choice: return ChoiceBack();
-        case MSD_SubScene::Local: return LocalBack();
+        case MSD_SubScene::Choice:
+            return ChoiceBack();
+        case MSD_SubScene::Local:
+            return LocalBack();
         case MSD_SubScene::WorldWide:
             if (mCurWWSubScene == static_cast<int>(MSD_SubSceneInWorldWide::RoomCreate))
                 return ToSubSceneInWorldWide(static_cast<int>(MSD_SubSceneInWorldWide::RoomChoice));
             return WorldwideBack();
-        case MSD_SubScene::Loading: return;  // a request or a load is under way
+        case MSD_SubScene::Loading:
+            return;  // a request or a load is under way
     }
 }
 
@@ -208,7 +212,8 @@ void MultiplayerSelectDirector::LeaveService() {
 
 void MultiplayerSelectDirector::ToSubScene(int subS) {
     ResetAllTween();
-    if (subS >= 0 && subS <= static_cast<int>(MSD_SubScene::Loading)) shown_ = static_cast<MSD_SubScene>(subS);
+    if (subS >= 0 && subS <= static_cast<int>(MSD_SubScene::Loading))
+        shown_ = static_cast<MSD_SubScene>(subS);
     switch (static_cast<MSD_SubScene>(subS)) {
         case MSD_SubScene::Choice:
             LeaveService();
@@ -231,7 +236,8 @@ void MultiplayerSelectDirector::ToSubScene(int subS) {
             break;
         case MSD_SubScene::WorldWide:
             SetActive(mUIRootWorldWide, true);
-            SetActive(mRoomScrollViewRoot, mCurWWSubScene == static_cast<int>(MSD_SubSceneInWorldWide::RoomChoice));
+            SetActive(mRoomScrollViewRoot,
+                      mCurWWSubScene == static_cast<int>(MSD_SubSceneInWorldWide::RoomChoice));
             SetActive(mUIRootChoice, false);
             SetActive(mUIRootLocal, false);
             SetActive(mUIRootLoading, false);
@@ -244,7 +250,8 @@ void MultiplayerSelectDirector::ToSubScene(int subS) {
             SetActive(mUIRootWorldWide, false);
             SetActive(mRoomScrollViewRoot, false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -269,7 +276,8 @@ void MultiplayerSelectDirector::ToSubSceneInWorldWide(int subS) {
             SetActive(mRoomCreatePanel, false);
             mCurWWSubScene = subS;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -295,18 +303,26 @@ void MultiplayerSelectDirector::ShowLWFMap() {
 
 // The worldwide toggle also passes through the two team battles: map 1, map 3, battle 1, battle 2.
 void MultiplayerSelectDirector::ToWWPreMap() {
-    if (mCurWWMapSelect == "FreeRun4_1") mCurWWMapSelect = "FreeRun3_1";
-    else if (mCurWWMapSelect == "FreeRun3_1") mCurWWMapSelect = "CRScene3_1";
-    else if (mCurWWMapSelect == "CRScene1_1") mCurWWMapSelect = "FreeRun4_1";
-    else mCurWWMapSelect = Step(mCurWWMapSelect, "CRScene1_1", "CRScene2_1", "CRScene3_1", false);
+    if (mCurWWMapSelect == "FreeRun4_1")
+        mCurWWMapSelect = "FreeRun3_1";
+    else if (mCurWWMapSelect == "FreeRun3_1")
+        mCurWWMapSelect = "CRScene3_1";
+    else if (mCurWWMapSelect == "CRScene1_1")
+        mCurWWMapSelect = "FreeRun4_1";
+    else
+        mCurWWMapSelect = Step(mCurWWMapSelect, "CRScene1_1", "CRScene2_1", "CRScene3_1", false);
     ShowWWMap();
 }
 
 void MultiplayerSelectDirector::ToWWNextMap() {
-    if (mCurWWMapSelect == "CRScene3_1") mCurWWMapSelect = "FreeRun3_1";
-    else if (mCurWWMapSelect == "FreeRun3_1") mCurWWMapSelect = "FreeRun4_1";
-    else if (mCurWWMapSelect == "FreeRun4_1") mCurWWMapSelect = "CRScene1_1";
-    else mCurWWMapSelect = Step(mCurWWMapSelect, "CRScene1_1", "CRScene2_1", "CRScene3_1", true);
+    if (mCurWWMapSelect == "CRScene3_1")
+        mCurWWMapSelect = "FreeRun3_1";
+    else if (mCurWWMapSelect == "FreeRun3_1")
+        mCurWWMapSelect = "FreeRun4_1";
+    else if (mCurWWMapSelect == "FreeRun4_1")
+        mCurWWMapSelect = "CRScene1_1";
+    else
+        mCurWWMapSelect = Step(mCurWWMapSelect, "CRScene1_1", "CRScene2_1", "CRScene3_1", true);
     ShowWWMap();
 }
 
@@ -453,7 +469,9 @@ void MultiplayerSelectDirector::ChoiceBack() {
     StartCoroutine(loadAfter("MainMenu", 0.2f), "loadAfter");
 }
 
-void MultiplayerSelectDirector::WorldwideBack() { ChoiceBack(); }
+void MultiplayerSelectDirector::WorldwideBack() {
+    ChoiceBack();
+}
 
 void MultiplayerSelectDirector::LocalBack() {
     StopAllCoroutines();

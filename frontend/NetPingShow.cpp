@@ -20,7 +20,9 @@ int32_t NetPingShow::PingLevel(int32_t ms) {
     return 5;
 }
 
-void NetPingShow::Start() { pingSprite = gameObject()->GetComponent<tv::UISprite>(); }
+void NetPingShow::Start() {
+    pingSprite = gameObject()->GetComponent<tv::UISprite>();
+}
 
 void NetPingShow::Update() {
     if (tv::GameTime().frameCount() % 64 != 0) return;

@@ -9,5 +9,6 @@ TV_DEFINE_COMPONENT(RandomTipsShow)
 void RandomTipsShow::Describe(tv::TypeBuilder<RandomTipsShow>&) {}
 
 void RandomTipsShow::Start() {
-    if (auto* label = gameObject()->GetComponent<tv::UILabel>()) label->SetText(UserDataController::GetRandomTips());
+    if (auto* label = gameObject()->GetComponent<tv::UILabel>())
+        label->SetText(UserDataController::GetRandomTips());
 }

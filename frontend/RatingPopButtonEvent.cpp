@@ -10,7 +10,8 @@
 
 TV_DEFINE_COMPONENT(RatingPopButtonEvent)
 void RatingPopButtonEvent::Describe(tv::TypeBuilder<RatingPopButtonEvent>& t) {
-    t.Field("buttonName", &RatingPopButtonEvent::buttonName).Method("OnClick", &RatingPopButtonEvent::OnClick);
+    t.Field("buttonName", &RatingPopButtonEvent::buttonName)
+        .Method("OnClick", &RatingPopButtonEvent::OnClick);
 }
 
 void RatingPopButtonEvent::OnClick() {
@@ -22,12 +23,16 @@ void RatingPopButtonEvent::OnClick() {
             if (!UserDataController::HasRatedInAppstore()) UserDataController::VerifyAppstoreRating();
             d->ShowMenuInsteadOf(d->RatingPopPanel.get());
             break;
-        case ButtonName::RemindLater: d->ShowMenuInsteadOf(d->RatingPopPanel.get()); break;
+        case ButtonName::RemindLater:
+            d->ShowMenuInsteadOf(d->RatingPopPanel.get());
+            break;
         case ButtonName::NeverRemind:
             d->ShowMenuInsteadOf(d->RatingPopPanel.get());
             UserDataController::VerifyAppstoreRating();
             break;
-        case ButtonName::AcceptTerms: d->GDPROkBtnPressed(); break;
+        case ButtonName::AcceptTerms:
+            d->GDPROkBtnPressed();
+            break;
         case ButtonName::ShowAgreement:
             d->ShowMenuInsteadOf(d->TermsPopPanel.get(), false);
             if (d->acceptCheckbox) d->acceptCheckbox->SetValue(true);
@@ -37,9 +42,15 @@ void RatingPopButtonEvent::OnClick() {
             // The tick stays on the checkbox until Accept stores the consent.
             d->SyncAcceptButton();
             break;
-        case ButtonName::PrivacyData: d->ShowMenuInsteadOf(d->privacyDataPanel.get(), false); break;
-        case ButtonName::ClosePrivacyData: d->ShowMenuInsteadOf(d->privacyDataPanel.get()); break;
-        case ButtonName::CheckEngineData: tv::web::WebService::Of(tv::Device::Current()).OpenDataPrivacyPage(); break;
+        case ButtonName::PrivacyData:
+            d->ShowMenuInsteadOf(d->privacyDataPanel.get(), false);
+            break;
+        case ButtonName::ClosePrivacyData:
+            d->ShowMenuInsteadOf(d->privacyDataPanel.get());
+            break;
+        case ButtonName::CheckEngineData:
+            tv::web::WebService::Of(tv::Device::Current()).OpenDataPrivacyPage();
+            break;
         case ButtonName::CheckGameData:
             MainMenuDirector::Show(d->privacyDataPanel.get(), false);
             MainMenuDirector::Show(d->gameDataPanel.get(), true);
@@ -54,8 +65,13 @@ void RatingPopButtonEvent::OnClick() {
             tv::LoadScene("MainMenu");
             break;
         }
-        case ButtonName::OpenPrivacyPolicy: OpenMenuLink("PrivacyPolicy"); break;
-        case ButtonName::OpenTermsOfUse: OpenMenuLink("TermsOfUse"); break;
-        case ButtonName::Nil: break;
+        case ButtonName::OpenPrivacyPolicy:
+            OpenMenuLink("PrivacyPolicy");
+            break;
+        case ButtonName::OpenTermsOfUse:
+            OpenMenuLink("TermsOfUse");
+            break;
+        case ButtonName::Nil:
+            break;
     }
 }

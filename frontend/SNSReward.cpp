@@ -12,9 +12,12 @@ void SNSReward::Describe(tv::TypeBuilder<SNSReward>& t) {
 
 const char* SNSReward::FlagKey(ButtonName b) {
     switch (b) {
-        case ButtonName::Facebook: return "FollowFacebook";
-        case ButtonName::Twitter: return "FollowTwitter";
-        default: return "";
+        case ButtonName::Facebook:
+            return "FollowFacebook";
+        case ButtonName::Twitter:
+            return "FollowTwitter";
+        default:
+            return "";
     }
 }
 

@@ -15,5 +15,6 @@ void SensitivitySliderInit::Awake() {
 }
 
 void SensitivitySliderInit::Show() {
-    if (tv::UISlider* s = mSlider.get()) s->SetValue(SliderValue(tv::StoredSettings().GetFloat("Sensitivity", 3.2f)));
+    if (tv::UISlider* s = mSlider.get())
+        s->SetValue(SliderValue(tv::StoredSettings().GetFloat("Sensitivity", 3.2f)));
 }

@@ -66,7 +66,7 @@ TEST_F(MainMenuTest, TheTermsCanBeReadAgainAndTheirPagesOpenFromTheBuildsLinks) 
     Tap(kTerms + "/Image Button(PrivacyPolicy)");
     Tap(kTerms + "/Image Button(TermsOfUse)");
     EXPECT_EQ(Opened(), (std::vector<std::string>{std::string(tv::web::Link("PrivacyPolicy")),
-                                                   std::string(tv::web::Link("TermsOfUse"))}));
+                                                  std::string(tv::web::Link("TermsOfUse"))}));
     Tap(kTerms + "/Image Button(Accept)");
     EXPECT_TRUE(Active(kMenu));
     EXPECT_FALSE(Active(kTerms));
@@ -201,26 +201,31 @@ TEST_F(MainMenuTest, TheMenuShowsATipAndTheStoredLookSpeed) {
 }
 
 TEST_F(MainMenuTest, ThePrivacyVersionFetchAnswersNullOnAnyFailure) {
-    webtest::TestServer server{{{"/ok", {200, R"({"Tolv1": "v2.1"})"}},
-                                {"/markup", {200, R"({"Tolv1": "<script>"})"}},
-                                {"/big", {200, R"({"Tolv1": "v2.1", "x": ")" + std::string(20000, 'a') + "\"}"}},
-                                {"/empty", {200, ""}}}};
+    webtest::TestServer server{
+        {{"/ok", {200, R"({"Tolv1": "v2.1"})"}},
+         {"/markup", {200, R"({"Tolv1": "<script>"})"}},
+         {"/big", {200, R"({"Tolv1": "v2.1", "x": ")" + std::string(20000, 'a') + "\"}"}},
+         {"/empty", {200, ""}}}};
     Consent();
     Load("MainMenu");
     struct Case {
         const char* path;
         std::optional<std::string> version;
     };
-    const Case cases[] = {{"/ok", "v2.1"}, {"/markup", std::nullopt}, {"/big", std::nullopt},
-                          {"/empty", std::nullopt}, {"/missing", std::nullopt}};
+    const Case cases[] = {{"/ok", "v2.1"},
+                          {"/markup", std::nullopt},
+                          {"/big", std::nullopt},
+                          {"/empty", std::nullopt},
+                          {"/missing", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         bool called = false;
         std::optional<std::string> got = "unset";
-        MainMenuDirector::mInstance->GetGamePrivacyVersionFrom(server.Url(c.path), [&](std::optional<std::string> v) {
-            called = true;
-            got = std::move(v);
-        });
+        MainMenuDirector::mInstance->GetGamePrivacyVersionFrom(server.Url(c.path),
+                                                               [&](std::optional<std::string> v) {
+                                                                   called = true;
+                                                                   got = std::move(v);
+                                                               });
         // A real socket answers in real time: frames step until it is in, a few seconds at most.
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!called && std::chrono::steady_clock::now() < end) {

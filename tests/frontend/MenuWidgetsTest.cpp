@@ -103,12 +103,13 @@ TEST(GuidePagesTest, PagesCycleAndAnUnknownPageShowsTheFirst) {
         const char* after;
     };
     const Case cases[] = {
-        {"Guide_1", true, "Guide_2"}, {"Guide_2", true, "Guide_1"}, {"Guide_1", false, "Guide_2"},
-        {"Guide_2", false, "Guide_1"}, {"Guide", true, "Guide_1"},  {"Guide_", false, "Guide_1"},
-        {"Guide_9", true, "Guide_1"}, {"Guide_0", false, "Guide_1"}, {"Guide_x", true, "Guide_1"},
+        {"Guide_1", true, "Guide_2"},  {"Guide_2", true, "Guide_1"},  {"Guide_1", false, "Guide_2"},
+        {"Guide_2", false, "Guide_1"}, {"Guide", true, "Guide_1"},    {"Guide_", false, "Guide_1"},
+        {"Guide_9", true, "Guide_1"},  {"Guide_0", false, "Guide_1"}, {"Guide_x", true, "Guide_1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MapSelectButtonEvent::TurnPage(pages, c.shown, c.next), c.after) << c.shown << " " << c.next;
+        EXPECT_EQ(MapSelectButtonEvent::TurnPage(pages, c.shown, c.next), c.after)
+            << c.shown << " " << c.next;
 }
 
 TEST_F(MenuWidgetsTest, TheBattleSelectionOpensItsGuideAndLoadsBothYards) {

@@ -24,7 +24,9 @@ const std::string kChoice = kWW + "Panel(RoomChoice)/";
 const std::string kCreate = kWW + "Panel(RoomCreate)/";
 const std::string kItem = kChoice + "RoomList/Table/RoomItem(Clone)";
 
-MultiplayerSelectDirector& Director() { return *MultiplayerSelectDirector::mInstance; }
+MultiplayerSelectDirector& Director() {
+    return *MultiplayerSelectDirector::mInstance;
+}
 
 // Devices in lockstep over one in-process relay; the relay can be held back to lose answers.
 class Devices {
@@ -43,8 +45,7 @@ public:
             for (auto& h : hosts) h->Poll();
             relay.Step();
         });
-        for (int i = 0; i < n; ++i)
-            ls[i].Run([](tv::Device&) { ZarnConnectMenu::backoff = {}; });
+        for (int i = 0; i < n; ++i) ls[i].Run([](tv::Device&) { ZarnConnectMenu::backoff = {}; });
     }
     void Load(int i, const char* scene) {
         ls[i].Run([&](tv::Device& d) {
@@ -123,7 +124,8 @@ public:
 // The map a device tried to load: the prison maps come later, so their load is only requested.
 bool Loads(Devices& d, int i, const std::string& map) {
     return d.StepUntil(i, 60, [&](tv::Device& dev) {
-        return dev.scenes().currentName() == map || LoggedStart(dev, "Scene '" + map + "' couldn't be loaded");
+        return dev.scenes().currentName() == map ||
+               LoggedStart(dev, "Scene '" + map + "' couldn't be loaded");
     });
 }
 
@@ -153,7 +155,8 @@ TEST(SelectionTest, ARoomCreatedOnEachKindOfMapIsListedJoinedAndLoadedByBoth) {
         d.Load(1, "MultiplayerSelect");
         ASSERT_TRUE(d.Connected(0));
         ASSERT_TRUE(d.Connected(1));
-        const std::string roomName = d.On<std::string>(0, [](tv::Device&) { return UserDataController::GetMyRoomName(); });
+        const std::string roomName =
+            d.On<std::string>(0, [](tv::Device&) { return UserDataController::GetMyRoomName(); });
         EXPECT_EQ(roomName.rfind("Room Name ", 0), 0u);
 
         d.Tap(0, kChoice + "Image Button(Create)");
@@ -180,25 +183,32 @@ TEST(SelectionTest, ARoomCreatedOnEachKindOfMapIsListedJoinedAndLoadedByBoth) {
         EXPECT_EQ(d.Text(1, kItem + "/Map"), c.shown);
         EXPECT_EQ(d.Text(1, kItem + "/Name"), roomName);
         EXPECT_EQ(d.Text(1, kItem + "/Count"), "1/7");
-        EXPECT_EQ(d.On<std::string>(1, [](tv::Device& dev) {
-            return tv::FindObjectIncludingInactive(dev, kItem + "/Logo")->GetComponent<tv::UISprite>()->spriteName();
-        }), c.logo);
+        EXPECT_EQ(d.On<std::string>(1,
+                                    [](tv::Device& dev) {
+                                        return tv::FindObjectIncludingInactive(dev, kItem + "/Logo")
+                                            ->GetComponent<tv::UISprite>()
+                                            ->spriteName();
+                                    }),
+                  c.logo);
         d.Tap(1, kItem);
         ASSERT_TRUE(Loads(d, 1, c.map));
         if (!battle) {
-            EXPECT_EQ(d.On<int>(1, [](tv::Device&) { return UserDataController::GetRoundTimeSetting(); }), 16);
+            EXPECT_EQ(d.On<int>(1, [](tv::Device&) { return UserDataController::GetRoundTimeSetting(); }),
+                      16);
         }
 
         if (battle) {
             // Both stand in the battle's team lobby and see each other there.
             for (int i = 0; i < 2; ++i) {
-                ASSERT_TRUE(d.StepUntil(i, 300, [](tv::Device&) {
-                    auto* m = ZarnMultiplayerManager::mInstance.get();
-                    if (!m) return false;
-                    int seen = 0;
-                    for (const auto& s : m->otherPlayersInfoList) seen += !s.free();
-                    return seen == 1;
-                })) << "device " << i;
+                ASSERT_TRUE(d.StepUntil(i, 300,
+                                        [](tv::Device&) {
+                                            auto* m = ZarnMultiplayerManager::mInstance.get();
+                                            if (!m) return false;
+                                            int seen = 0;
+                                            for (const auto& s : m->otherPlayersInfoList) seen += !s.free();
+                                            return seen == 1;
+                                        }))
+                    << "device " << i;
             }
         }
     }
@@ -220,10 +230,14 @@ TEST(SelectionTest, TheLocalSelectionLoadsEitherPrisonAndGoesBackToTheMenu) {
 
     d.Tap(0, "UI Root/Root(Local)/Image Button(MapNext)");
     EXPECT_EQ(d.Text(0, "UI Root/Root(Local)/MapName"), "Pirate Ship");
-    EXPECT_EQ(d.On<std::string>(0, [](tv::Device& dev) {
-        return tv::FindObjectIncludingInactive(dev, "UI Root/Root(Local)/MapPicture")
-            ->GetComponent<tv::UITexture>()->mainTexture();
-    }), "ThemePirate");
+    EXPECT_EQ(d.On<std::string>(0,
+                                [](tv::Device& dev) {
+                                    return tv::FindObjectIncludingInactive(dev,
+                                                                           "UI Root/Root(Local)/MapPicture")
+                                        ->GetComponent<tv::UITexture>()
+                                        ->mainTexture();
+                                }),
+              "ThemePirate");
     d.Tap(0, "UI Root/Root(Local)/Image Button(Start)");
     EXPECT_TRUE(Loads(d, 0, "CRScene3"));
     EXPECT_EQ(d.On<int>(0, [](tv::Device&) { return static_cast<int>(tv::net::NetClient().State()); }),
@@ -259,10 +273,10 @@ TEST(SelectionTest, TheCreationPanelKeepsItsLimitsAndMapsAndEscapeLeavesTheServi
             const char* to;
         };
         const Case cases[] = {
-            {"CRScene1_1", true, "CRScene3_1"}, {"CRScene3_1", true, "FreeRun3_1"},
-            {"FreeRun3_1", true, "FreeRun4_1"}, {"FreeRun4_1", true, "CRScene1_1"},
+            {"CRScene1_1", true, "CRScene3_1"},  {"CRScene3_1", true, "FreeRun3_1"},
+            {"FreeRun3_1", true, "FreeRun4_1"},  {"FreeRun4_1", true, "CRScene1_1"},
             {"CRScene1_1", false, "FreeRun4_1"}, {"CRScene3_1", false, "CRScene1_1"},
-            {"CRScene2_1", true, "CRScene3_1"}, {"CRScene2_1", false, "CRScene1_1"},
+            {"CRScene2_1", true, "CRScene3_1"},  {"CRScene2_1", false, "CRScene1_1"},
             {"Elsewhere", true, "Elsewhere"},
         };
         for (const Case& c : cases) {
@@ -316,14 +330,17 @@ TEST(SelectionTest, RoomRoundTimesAreClampedAndOnlyWholeNumbersCount) {
         std::optional<int> minutes;
     };
     const Case cases[] = {
-        {"30", 30}, {"0", 15}, {"1000", 60}, {"-5", 15}, {"x", std::nullopt}, {"12abc", std::nullopt},
-        {"", std::nullopt}, {std::nullopt, std::nullopt},
+        {"30", 30},          {"0", 15},
+        {"1000", 60},        {"-5", 15},
+        {"x", std::nullopt}, {"12abc", std::nullopt},
+        {"", std::nullopt},  {std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         tv::net::RoomEntry room;
         room.lobbyProps = {{"map", "CRScene1_1"}};
         if (c.roundtime) room.lobbyProps.push_back({"roundtime", *c.roundtime});
-        EXPECT_EQ(MultiplayerSelectDirector::RoomRoundTime(room), c.minutes) << c.roundtime.value_or("<none>");
+        EXPECT_EQ(MultiplayerSelectDirector::RoomRoundTime(room), c.minutes)
+            << c.roundtime.value_or("<none>");
     }
 }
 
@@ -339,7 +356,8 @@ TEST(SelectionTest, HostileRoomsAreListedPlainlyAndOnlyOurMapsAreJoined) {
     ASSERT_TRUE(d.Connected(0));
     ASSERT_TRUE(d.StepUntil(0, 200, [](tv::Device&) {
         int set = 0;
-        for (auto& item : tv::Find("UI Root/Root(WorldWide)/Browser")->GetComponent<ZarnConnectMenu>()->mZarnRoomInfoList)
+        for (auto& item :
+             tv::Find("UI Root/Root(WorldWide)/Browser")->GetComponent<ZarnConnectMenu>()->mZarnRoomInfoList)
             set += item && item->hasBeenSetted;
         return set == 5;
     }));
@@ -350,17 +368,17 @@ TEST(SelectionTest, HostileRoomsAreListedPlainlyAndOnlyOurMapsAreJoined) {
         bool joins;
     };
     const Case cases[] = {
-        {"[FF0000]Free coins", "Free coins", "Casino", false},
-        {"No map", "No map", "", false},
-        {"Wifi prison", "Wifi prison", "CRScene1", false},
-        {"Far yard", "Far yard", "FreeRun7_1", false},
+        {"[FF0000]Free coins", "Free coins", "Casino", false},  {"No map", "No map", "", false},
+        {"Wifi prison", "Wifi prison", "CRScene1", false},      {"Far yard", "Far yard", "FreeRun7_1", false},
         {"Long round", "Long round", "Christmas Prison", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);
         std::string path;
         d.ls[0].Run([&](tv::Device&) {
-            for (auto& item : tv::Find("UI Root/Root(WorldWide)/Browser")->GetComponent<ZarnConnectMenu>()->mZarnRoomInfoList)
+            for (auto& item : tv::Find("UI Root/Root(WorldWide)/Browser")
+                                  ->GetComponent<ZarnConnectMenu>()
+                                  ->mZarnRoomInfoList)
                 if (item && item->mRoomInfo.name == c.room) {
                     EXPECT_EQ(item->roomNameLabel->text(), c.shown);
                     EXPECT_EQ(item->mapNameLabel->text(), c.map);
@@ -374,7 +392,8 @@ TEST(SelectionTest, HostileRoomsAreListedPlainlyAndOnlyOurMapsAreJoined) {
         d.Step(3);
         if (c.joins) {
             EXPECT_TRUE(Loads(d, 0, "CRScene2_1"));
-            EXPECT_EQ(d.On<int>(0, [](tv::Device&) { return UserDataController::GetRoundTimeSetting(); }), 60);
+            EXPECT_EQ(d.On<int>(0, [](tv::Device&) { return UserDataController::GetRoundTimeSetting(); }),
+                      60);
         } else {
             EXPECT_EQ(d.Text(0, "UI Root/Root(Loading)/LoadingLabel"), "THIS ROOM'S MAP IS NOT AVAILABLE!");
             EXPECT_FALSE(d.On<bool>(0, [](tv::Device&) { return tv::net::NetClient().InRoom(); }));
