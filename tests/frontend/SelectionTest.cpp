@@ -99,7 +99,7 @@ public:
         return On<std::string>(i, [](tv::Device& d) { return d.scenes().currentName(); });
     }
     // A room made by a client of another program, with whatever properties it likes.
-    void Host(const std::string& name, tv::net::Props props) {
+    void Host(const std::string& name, tv::net::Props props, uint16_t maxPlayers = 6) {
         auto c = std::make_unique<tv::net::Client>();
         relay.Attach(*c);
         ASSERT_TRUE(c->Connect(ZarnConnectMenu::kGameVersion).ok());
@@ -108,7 +108,7 @@ public:
             relay.Step();
         }
         tv::net::RoomOptions o;
-        o.maxPlayers = 6;
+        o.maxPlayers = maxPlayers;
         o.props = props;
         for (const auto& [k, v] : props) o.lobbyKeys.push_back(k);
         ASSERT_TRUE(c->CreateRoom(name, o).ok());
@@ -322,6 +322,40 @@ TEST(SelectionTest, AnAnswerAfterTheTimeOutDoesNothing) {
     EXPECT_FALSE(d.On<bool>(0, [](tv::Device& dev) { return LoggedStart(dev, "Scene 'CRScene1_1'"); }));
     d.Tap(0, kWW + "Image Button(Back)");
     EXPECT_EQ(d.Scene(0), "MainMenu");
+}
+
+TEST(SelectionTest, ATakenRoomNameAndAFullRoomAreRefusedWithTheirMessages) {
+    Devices d(1);
+    const std::string v = "v1.3.9";
+    d.Host("Taken", {{"map", "CRScene1_1"}, {"version", v}});
+    d.Host("Full", {{"map", "CRScene1_1"}, {"version", v}}, 1);
+    d.Load(0, "MultiplayerSelect");
+    ASSERT_TRUE(d.Connected(0));
+    d.ls[0].Run([](tv::Device&) { UserDataController::SetMyRoomName("Taken"); });
+    d.Tap(0, kChoice + "Image Button(Create)");
+    d.Tap(0, kCreate + "Image Button(Start)");
+    d.Step(5);
+    EXPECT_EQ(d.Text(0, "UI Root/Root(Loading)/LoadingLabel"), "ROOM NAME ALREADY EXIST!");
+    EXPECT_FALSE(d.On<bool>(0, [](tv::Device&) { return tv::net::NetClient().IsConnected(); }))
+        << "it leaves";
+    d.Step(60 * 4 + 5);
+    EXPECT_EQ(d.Text(0, "UI Root/Root(Loading)/LoadingLabel"), "LOADING...");
+    EXPECT_TRUE(d.Active(0, kChoice + "RoomList"));
+    ASSERT_TRUE(d.Connected(0)) << "and the browser connects again";
+
+    // A room that filled up between the list and the tap: the device stays connected.
+    d.ls[0].Run([](tv::Device&) {
+        tv::net::RoomEntry room;
+        room.name = "Full";
+        room.lobbyProps = {{"map", "CRScene1_1"}};
+        Director().WWJoinRoomNStart(room);
+    });
+    d.Step(5);
+    EXPECT_EQ(d.Text(0, "UI Root/Root(Loading)/LoadingLabel"), "SELECTED ROOM IS FULL!");
+    EXPECT_TRUE(d.On<bool>(0, [](tv::Device&) { return tv::net::NetClient().IsConnected(); }));
+    d.Step(60 * 3 + 5);
+    EXPECT_TRUE(d.Active(0, kChoice + "RoomList"));
+    EXPECT_EQ(d.Scene(0), "MultiplayerSelect");
 }
 
 TEST(SelectionTest, RoomRoundTimesAreClampedAndOnlyWholeNumbersCount) {
