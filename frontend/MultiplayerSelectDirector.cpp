@@ -110,7 +110,7 @@ std::optional<int> MultiplayerSelectDirector::RoomRoundTime(const tv::net::RoomE
 
 std::string MultiplayerSelectDirector::MapTitle(const std::string& scene) {
     if (scene == "FreeRun3_1") return "Team Battle: Yard";
-    if (scene == "FreeRun4_1") return "Team Battle: Night Yard";
+    if (scene == "FreeRun4_1") return "Team Battle: Night";
     if (scene == "CRScene1") return "West Prison";
     if (scene == "CRScene2") return "Christmas Prison";
     if (scene == "CRScene3") return "Pirate Ship";

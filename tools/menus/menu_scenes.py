@@ -408,10 +408,11 @@ def selection(worldwide):
 
 def singleplayer_select():
     cards = []
-    for x, scene, n, title in ((-250, "FreeRun3", 1, "The Yard"), (250, "FreeRun4", 2, "The Night Yard")):
+    for x, scene, n, title, tint in ((-250, "FreeRun3", 1, "The Yard", [1, 1, 1, 1]),
+                                     (250, "FreeRun4", 2, "The Night Yard", [0.45, 0.5, 0.8, 1])):
         cards += [
             obj("Picture(%s)" % scene, (x, 60), [{"type": "UITexture", "mainTexture": "MapTeamBattle", "width": 420,
-                                                  "height": 236, "depth": 2}]),
+                                                  "height": 236, "depth": 2, "color": tint}]),
             label("Name(%s)" % scene, title, (x, -90), 30, 420, 40, color=GOLD),
             button("Image Button(%s)" % scene, "Play", (x, -150), msel(n), 240, 64, "Green", 30),
         ]
