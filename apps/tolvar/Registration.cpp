@@ -45,6 +45,9 @@
 #ifdef TOLVAR_HAS_TEAM_NET
 #include "team_net/Register.h"
 #endif
+#ifdef TOLVAR_HAS_MENUS
+#include "frontend/RegisterMenus.h"
+#endif
 
 namespace tolvar {
 
@@ -88,6 +91,9 @@ void RegisterEverything() {
 #endif
 #ifdef TOLVAR_HAS_TEAM_NET
     RegisterTeamNetComponents();
+#endif
+#ifdef TOLVAR_HAS_MENUS
+    RegisterMenuComponents();
 #endif
 }
 

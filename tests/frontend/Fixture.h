@@ -3,17 +3,22 @@
 
 #include <string>
 
+#include "battle/Register.h"
 #include "frontend/Register.h"
+#include "frontend/RegisterMenus.h"
 #include "frontend/UIChatDirector.h"
 #include "frontend/UIMenuDirector.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/Collider.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Ui.h"
 #include "profile/Profile.h"
+#include "team_net/Register.h"
 
 namespace frontendtest {
 
@@ -54,6 +59,40 @@ public:
     }
     bool Logged(const std::string& line) { return dev.log().Contains(line); }
     tv::Device dev;
+};
+
+// Everything the menu scenes and the battle scenes they lead to hold.
+inline void RegisterMenuScenes() {
+    tv::RegisterComponent<tv::Camera>();
+    tv::RegisterAnimationComponents();
+    tv::RegisterAudioComponents();
+    tv::RegisterPhysicsComponents();
+    tv::RegisterRenderComponents();
+    tv::RegisterUiComponents();
+    tv::RegisterComponent<tv::net::NetworkView>();
+    RegisterProfileComponents();
+    RegisterFrontendComponents();
+    RegisterBattleComponents();
+    RegisterTeamNetComponents();
+    RegisterMenuComponents();
+}
+
+// True when a log line of `dev` starts with `prefix` (a failed scene load names the scene first).
+inline bool LoggedStart(tv::Device& dev, const std::string& prefix) {
+    for (const auto& l : dev.log().Lines())
+        if (l.text.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// A menu scene on one device; the selections get a relay that the test steps itself.
+class MenuSceneTest : public FrontendSceneTest {
+public:
+    MenuSceneTest() { RegisterMenuScenes(); }
+    bool Active(const std::string& path) {
+        tv::GameObject* go = Obj(path);
+        return go && go->activeInHierarchy();
+    }
+    std::string Scene() { return dev.scenes().currentName(); }
 };
 
 }  // namespace frontendtest

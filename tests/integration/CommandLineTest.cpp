@@ -136,10 +136,10 @@ TEST_F(CommandLine, HelpListsEveryCommandWithItsArguments) {
 TEST_F(CommandLine, SceneByBuildIndexAndName) {
     Ran byIndex = Run({"--headless", "--scene", "0", "--frames", "1"});
     EXPECT_EQ(byIndex.status, 0) << byIndex.err;
-    Ran byName = Run({"--headless", "--scene", "RenderDemo", "--frames", "1"});
+    Ran byName = Run({"--headless", "--scene", "MainMenu", "--frames", "1"});
     EXPECT_EQ(byName.status, 0) << byName.err;
     auto sceneOf = [](const std::string& out) { return out.substr(0, out.find(" headless")); };
-    EXPECT_EQ(sceneOf(byIndex.out), sceneOf(byName.out)) << "index 0 is the demo yard";
+    EXPECT_EQ(sceneOf(byIndex.out), sceneOf(byName.out)) << "index 0 is the main menu";
     Ran bad = Run({"--headless", "--scene", "99"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("Scene '99' couldn't be loaded"), std::string::npos) << bad.err;
@@ -185,7 +185,7 @@ TEST_F(CommandLine, TheWindowRunsScriptsAndTakesItsSize) {
     EXPECT_EQ(be32(16), 960u);
     EXPECT_EQ(be32(20), 540u);
 
-    Ran ok = Run({"--scene", "0", "--seconds", "0.1", "--script", "-"}, "step 2\nexpect-log Scene 'RenderDemo' loaded\n",
+    Ran ok = Run({"--scene", "0", "--seconds", "0.1", "--script", "-"}, "step 2\nexpect-log Scene 'MainMenu' loaded\n",
                  false, true);
     EXPECT_EQ(ok.status, 0) << ok.err;
     Ran failing = Run({"--scene", "0", "--frames", "1", "--script", "-"}, "expect-log nothing like this\n", false, true);

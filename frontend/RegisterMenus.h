@@ -1,0 +1,3 @@
+#pragma once
+// The menu scenes' components: main menu, loading, more games and the selection screens.
+void RegisterMenuComponents();
