@@ -611,14 +611,15 @@ void UserDataKit::SetWeaponLevel(Weapon_Type type, int iTemp) {
 std::string UserDataKit::GetMyNickName() {
     return UserDataController::GetMyNickName();
 }
+// The record's fields are split at "_", so every path cleans names the same way.
 void UserDataKit::SetMyNickName(const std::string& name) {
-    Store().SetString("LocalMultiplayerNickName", name);
+    UserDataController::SetMyNickName(name);
 }
 std::string UserDataKit::GetMyRoomName() {
     return UserDataController::GetMyRoomName();
 }
 void UserDataKit::SetMyRoomName(const std::string& name) {
-    Store().SetString("MultiplayerRoomName", name);
+    UserDataController::SetMyRoomName(name);
 }
 
 std::string UtilityClass::StringWithColor(const std::string& str, ColorType type) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 
 #include "tests/integration/Process.h"
 
@@ -182,6 +183,51 @@ TEST_F(RelayProcess, HeadlessGameClientsMeetThroughTheRelay) {
     EXPECT_NE(b.find("players=2/3"), std::string::npos) << b;
     EXPECT_NE(a.find("player=2 ") == std::string::npos, b.find("player=2 ") == std::string::npos)
         << a << " / " << b;
+}
+
+// Three game processes play the start of a prison match through the relay: records, the one server
+// player, the door and the clock.
+TEST_F(RelayProcess, HeadlessMatchDevicesAgreeOnTheServerAndTheClock) {
+    fs::copy(fs::path(TOLVAR_SOURCE_DIR) / "assets", dir_ / "assets", fs::copy_options::recursive);
+    fs::copy_file(dir_ / "regions.json", dir_ / "assets" / "net" / "regions.json",
+                  fs::copy_options::overwrite_existing);
+    const std::string connect = "net connect us ios_tolvar_v1.3.5\nnet wait connected\n";
+    const std::string match = "load CRLobbyTest\ncr wait slots 2\ntap \"UIRoot/Panel(Lobby)/Image Button(Start)\"\n"
+                              "cr wait door 0\n";
+    const std::string joiner = connect + "net wait-room arena\nnet join arena\nnet wait in-room\n" + match +
+                               "cr wait door 1\ncr hold 1\ncr status\n";
+    const std::pair<const char*, std::string> scripts[] = {
+        {"host", connect + "net create arena 3 map=CRScene1_1 roundtime=20\nnet wait in-room\n" + match +
+                     "cr hold 0.5\ncr open\ncr hold 1.5\ncr status\n"},
+        {"one", joiner},
+        {"two", joiner},
+    };
+    std::vector<std::unique_ptr<Process>> games;
+    for (const auto& [name, text] : scripts) {
+        std::ofstream(dir_ / (std::string(name) + ".txt")) << text;
+        fs::create_directories(dir_ / name);
+        games.push_back(std::make_unique<Process>(std::vector<std::string>{
+            TOLVAR_APP_EXE, "--headless", "--assets", (dir_ / "assets").string(), "--data",
+            (dir_ / name).string(), "--script", (dir_ / (std::string(name) + ".txt")).string()}));
+    }
+    for (auto& g : games) EXPECT_EQ(g->Wait(20s), 0) << (g->Lines().empty() ? "" : g->Lines().back());
+    std::smatch m;
+    std::set<std::string> servers;
+    int cops = 0;
+    for (auto& g : games) {
+        std::string line = g->Find("id=");
+        ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(role=(\w+) team=(\d) server=(\d) door=1 slots=2 rest=(\d+))")))
+            << line;
+        cops += m[1] == "server";
+        EXPECT_EQ(m[2], m[1] == "server" ? "1" : "2") << line;
+        servers.insert(m[3]);
+        int rest = std::stoi(m[4]);
+        // The room's 20 minutes, running (headless frames run ahead of the wall clock).
+        EXPECT_LT(rest, 1200) << line;
+        EXPECT_GT(rest, 1000) << line;
+    }
+    EXPECT_EQ(cops, 1);
+    EXPECT_EQ(servers.size(), 1u);
 }
 #endif
 

@@ -62,9 +62,11 @@ TEST_F(ProfileTest, NamesAreCutByCharactersBeforeUnderscoresGo) {
     }
     UDC::SetMyRoomName("ééééééééééééééééééééééééééééé");  // 29 characters
     EXPECT_EQ(profile_text::CharCount(UDC::GetMyRoomName()), 27u);
-    // The thinner kit stores names exactly as given.
+    // The thinner kit stores names the same way.
     UserDataKit::SetMyNickName("a_very_long_nickname_indeed");
-    EXPECT_EQ(prefs().GetString("LocalMultiplayerNickName", ""), "a_very_long_nickname_indeed");
+    EXPECT_EQ(prefs().GetString("LocalMultiplayerNickName", ""), "averylongnick");  // cut to 16, then the underscores go
+    UserDataKit::SetMyRoomName("123456789012345678901234567890");
+    EXPECT_EQ(prefs().GetString("MultiplayerRoomName", ""), "123456789012345678901234567");
 }
 
 TEST_F(ProfileTest, EquippedSlotsArePackedAndTheTapTakesOffOrReplaces) {
