@@ -49,7 +49,10 @@ Shot Take(const std::string& script, const std::string& size) {
     auto png = dir / "shot.png";
     auto file = dir / "script.txt";
     std::ofstream(file) << script << "\n";
-    int status = Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(TOLVAR_BINARY) +
+    // Mesa keeps allocations past its unloading, where the leak checker of a sanitizer build can no
+    // longer name them; the render tests make the same exception.
+    int status = Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                     std::string(TOLVAR_BINARY) +
                      " --scene CRPanelsTest --frames 40 --size " + size + " --script " + file.string() +
                      " --screenshot " + png.string() + " --data " + dir.string());
     Shot s;
