@@ -8,7 +8,6 @@
 #include "battle/Game.h"
 #include "battle/PlayerLogic.h"
 #include "frontend/UIChatWrap.h"
-#include "frontend/UIRootUnits.h"
 #include "match/CRPlayer.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "platform/core/Device.h"
@@ -205,14 +204,10 @@ void UIDataReader::Update() {
             if (LocalTeam() == 2) SetSprite("blood_red");
             if (LocalTeam() == 1) SetSprite("blood_green");
             if (!soldier) break;
-            // The bar's full length is 0.087 root units at 100 health, 0.0286 high.
-            float unit = RootUnit(gameObject());
-            auto* w = sprite_ ? static_cast<tv::UIWidget*>(sprite_) : nullptr;
-            float width = w && w->width > 0 ? static_cast<float>(w->width) : 1.0f;
-            float height = w && w->height > 0 ? static_cast<float>(w->height) : 1.0f;
+            // The widget is the full bar; its width follows health (0 to 100) as the bar's scale does.
             float health = std::clamp(static_cast<float>(soldier->blood), 0.0f, 100.0f);
-            float x = health * 0.1088436f * 0.0125f * 0.8f;
-            transform()->SetLocalScale({x * unit / width, 0.02857143f * unit / height, 1});
+            tv::Vector3 sc = transform()->localScale();
+            transform()->SetLocalScale({health / 100.0f, sc.y, sc.z});
             break;
         }
         case 36:

@@ -491,6 +491,13 @@ TEST_F(InMatchSceneTest, TeamReadersShowKnownTeamsAndAQuestionMarkOtherwise) {
         EXPECT_EQ(Get<tv::UISprite>("InGameMenu-Local/Bar")->spriteName(), c.bar);
     }
     EXPECT_EQ(Text("InGameMenu-Local/Outside"), "");
+    // The scene's own team line, and the health bar's width by health, clamped.
+    EXPECT_EQ(Text("InGameMenu-Local/BattlePanels/TeamHud/TeamName"), "-?-");
+    for (auto [blood, width] : {std::pair{50, 0.5f}, {-30, 0.0f}}) {
+        PlayerLogic::mInstance->blood = blood;
+        dev.Step();
+        EXPECT_FLOAT_EQ(Obj("InGameMenu-Local/Bar")->transform()->localScale().x, width) << blood;
+    }
 }
 
 TEST(ChatWrap, CutsAtThirtyUnitsWithoutSplittingACharacter) {
