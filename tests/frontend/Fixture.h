@@ -3,17 +3,21 @@
 
 #include <string>
 
+#include "ads/Register.h"
 #include "battle/Register.h"
 #include "frontend/Register.h"
 #include "frontend/RegisterMenus.h"
 #include "frontend/UIChatDirector.h"
 #include "frontend/UIMenuDirector.h"
+#include "match/Register.h"
+#include "match_net/Register.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Collider.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Ui.h"
@@ -58,6 +62,13 @@ public:
         return l ? l->text() : "<no label>";
     }
     bool Logged(const std::string& line) { return dev.log().Contains(line); }
+    // The scene is loaded, or a load of it was tried (scenes of other screens may be missing here).
+    bool LoadTried(const std::string& scene) {
+        if (dev.scenes().currentName() == dev.scenes().Resolve(scene)) return true;
+        for (const auto& l : dev.log().Last(200))
+            if (l.text.rfind("Scene '" + scene + "'", 0) == 0) return true;
+        return false;
+    }
     tv::Device dev;
 };
 
@@ -93,6 +104,22 @@ public:
         return go && go->activeInHierarchy();
     }
     std::string Scene() { return dev.scenes().currentName(); }
+};
+
+// Match and battle scenes: every subsystem's components. Tests of the in-match front end use it.
+class InMatchSceneTest : public FrontendSceneTest {
+public:
+    InMatchSceneTest() {
+        tv::RegisterAnimationComponents();
+        tv::RegisterPhysicsComponents();
+        tv::RegisterComponent<tv::net::NetworkView>();
+        RegisterMatchNetComponents();
+        RegisterMatchComponents();
+        RegisterBattleComponents();
+        RegisterTeamNetComponents();
+        RegisterAdsComponents();
+        RegisterMenuComponents();  // the buttons lead to the menu scenes
+    }
 };
 
 }  // namespace frontendtest
