@@ -616,14 +616,13 @@ class Map:
             {"type": "UIRoot", "manualWidth": 1280, "manualHeight": 720},
             {"type": "UIMenuDirector"}, {"type": "UIMenuDirectorExt"},
         ], [
-            obj("Camera", (0, 0, -10), [{"type": "Camera", "orthographic": True, "depth": 1}]),
             obj("Crosshair", (0, 0, 0), [{"type": "UILabel", "text": "+", "fontSize": 34, "width": 40, "height": 40,
                                           "alignment": "Center"}]),
             obj("arrowAmount", (470, -300, 0), [{"type": "UILabel", "text": "", "fontSize": 26, "width": 200,
                                                  "height": 34, "alignment": "Center"}]),
             obj("jidi", (0, -120, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 700, "height": 32,
                                         "alignment": "Center"}]),
-            obj("Keys", (0, 335, 0), [{"type": "UILabel", "fontSize": 18, "width": 1200, "height": 26,
+            obj("Keys", (0, -345, 0), [{"type": "UILabel", "fontSize": 16, "width": 760, "height": 24,
                                        "alignment": "Center", "text": KEYS}]),
             obj("Image Button(Fire)", (540, -250, 0), [
                 {"type": "UISprite", "atlas": "render_test", "spriteName": "orange", "width": 150, "height": 110},
@@ -631,9 +630,24 @@ class Map:
             ], [obj("Label", (0, 0, 0), [{"type": "UILabel", "text": "FIRE", "fontSize": 26, "width": 140,
                                           "height": 34, "alignment": "Center", "depth": 1}])]),
             {"template": "CRSceneHud", "name": "CRHud"},
-            {"template": "ChatPanel", "name": "ChatPanel"},
+            self.chat(),
             {"template": lobby, "name": "Panel(Lobby)"},
         ])
+
+    def chat(self):
+        """The chat layout, shut until asked for, its command bar slid out past the right edge."""
+        t = rebase(load_template("ChatPanel"), "UIRoot/ChatPanel/")
+        t["name"] = "ChatPanel"
+        for c in t["children"]:
+            if c["name"] == "Panel(Chat)":
+                c["active"] = False
+            elif c["name"] == "Image Button(PopCommand)":
+                c["active"] = True
+            elif c["name"] == "CommandBarAnchor":
+                for bar in c["children"]:
+                    if bar["name"] == "CommandBar":
+                        bar["position"] = [108, 0, 0]
+        return t
 
     # --- The scene components ---------------------------------------------------------------------
 
@@ -677,8 +691,7 @@ class Map:
         return {"objects": objects}
 
 
-KEYS = ("WASD move   drag right side: look   Ctrl swing   F use   1-6 props   Space jump   "
-        "walk into the gold portal to start")
+KEYS = "WASD move   drag: look   Ctrl swing   F use   1-6 props   Space jump   gold ring: start"
 
 _templates = {}
 
