@@ -6,6 +6,7 @@
 #include "frontend/UIMenuDirectorExt.h"
 #include "match/CRFieldAccess.h"
 #include "match/CRGame.h"
+#include "match/CRHitText.h"
 #include "match/CRJoyStickController.h"
 #include "match/CRWeaponManager.h"
 #include "match/CRWeaponScript.h"
@@ -317,12 +318,9 @@ int32_t CRPlayer::MaxHitDamage() const {
 }
 
 bool CRPlayer::AcceptHit(int32_t senderId, std::string_view damageInfo, int32_t& damage) const {
-    auto parts = tv::Split(damageInfo, '@');
-    if (parts.size() != 2) return false;
-    auto attacker = tv::ParseInt64(parts[0]);
-    auto amount = tv::ParseInt32(parts[1]);
-    if (!attacker || !amount || *attacker != senderId || senderId <= 0) return false;
-    if (*amount < 0 || *amount > MaxHitDamage()) return false;
+    auto hit = CRHitText::Parse(damageInfo);
+    if (!hit || hit->attacker != senderId || senderId <= 0) return false;
+    if (hit->damage < 0 || hit->damage > MaxHitDamage()) return false;
     // The attacker's role comes from the session manager's record of the sender, never from the message.
     const CRMultiplayerManager* mgr = Manager();
     if (!mgr) return false;
@@ -335,7 +333,7 @@ bool CRPlayer::AcceptHit(int32_t senderId, std::string_view damageInfo, int32_t&
     const bool copHitsRobber =
         theirs->mTeam == static_cast<int32_t>(CRTeamType::Cop) && m_Playertype == CRPlayerType::PlayerRobber;
     if (!robberHits && !copHitsRobber) return false;
-    damage = *amount;
+    damage = hit->damage;
     return true;
 }
 

@@ -76,19 +76,19 @@ void CRUIEventInteract::OnTransmit() {
 }
 
 tv::Routine CRUIEventInteract::FireButtonPressOver(float seconds) {
-    co_await tv::WaitSeconds(seconds);
+    co_await tv::WaitSeconds{seconds};
     fireButtonCanPress = true;
 }
 
 tv::Routine CRUIEventInteract::waitForSetFire(float seconds) {
-    co_await tv::WaitSeconds(seconds);
+    co_await tv::WaitSeconds{seconds};
     if (CRInput* in = CRInput::mInstance.get()) in->m_bFire = false;
 }
 tv::Routine CRUIEventInteract::waitForSetJump(float seconds) {
-    co_await tv::WaitSeconds(seconds);
+    co_await tv::WaitSeconds{seconds};
     if (CRInput* in = CRInput::mInstance.get()) in->m_bJump = false;
 }
 tv::Routine CRUIEventInteract::waitForSetRightTap(float seconds) {
-    co_await tv::WaitSeconds(seconds);
+    co_await tv::WaitSeconds{seconds};
     if (CRInput* in = CRInput::mInstance.get()) in->m_bUse = false;
 }

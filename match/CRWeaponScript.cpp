@@ -264,9 +264,13 @@ void CRWeaponScript::Strike(float damage, float reach, bool pirateBonus) {
         if (pirateBonus && GrowthManagerKit::GetCurTheme() == static_cast<int>(CRThemeType::ThemePirate)) dealt += 1;
         if (auto* info = target->GetComponent<CRPlayerInfo>()) damageOnline(info->mId, dealt);
     }
+    // The prop box is the prison world's; its number is the field PropBoxID of its component.
     if (target->layer() == kPropBoxLayer)
-        if (auto id = crfield::Get(target->GetComponent("CRPropBox"), "PropBoxID"); id && id->is_number_integer())
-            CRSynEvent::GenProbBoxOpenEvent(id->get<int32_t>());
+        for (const auto& c : target->components())
+            if (auto id = crfield::Get(c.get(), "PropBoxID"); id && id->is_number_integer()) {
+                CRSynEvent::GenProbBoxOpenEvent(id->get<int32_t>());
+                break;
+            }
 }
 
 void CRWeaponScript::firePointSetup() {

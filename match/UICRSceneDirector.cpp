@@ -175,11 +175,11 @@ void UICRSceneDirector::HideTapTip() {
 }
 
 tv::Routine UICRSceneDirector::HideTapOpenPotionTip(float seconds) {
-    co_await tv::WaitSeconds(seconds);
+    co_await tv::WaitSeconds{seconds};
     SetShown(tapOpenPotionTip, false);
 }
 tv::Routine UICRSceneDirector::HideTapUsePotionTip(float seconds) {
-    co_await tv::WaitSeconds(seconds);
+    co_await tv::WaitSeconds{seconds};
     SetShown(tapUsePotionTip, false);
 }
 

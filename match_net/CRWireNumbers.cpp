@@ -3,6 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "platform/core/Text.h"
 
 namespace crwire {
 
@@ -84,22 +87,46 @@ void AppendRotation(std::string& out, const tv::Quaternion& q) {
 }
 
 bool ReadInt(std::string_view s, int32_t& v) {
-    if (s.empty()) return false;
-    const char* e = s.data() + s.size();
-    int32_t i = 0;
-    auto r = std::from_chars(s.data(), e, i);
-    if (r.ec != std::errc() || r.ptr != e) return false;
-    v = i;
+    auto r = tv::ParseInt32(s);
+    if (!r) return false;
+    v = *r;
     return true;
 }
 
+namespace {
+// The usual component ("-12.50", "0.70711") has at most 7 digits: then the digits and the power of
+// ten are exact floats and one division rounds correctly, so the general reader is needed only for
+// the rest.
+std::optional<float> ReadShortDecimal(std::string_view s) {
+    constexpr float kPow10[] = {1, 10, 100, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    uint32_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '.' && decimals < 0 && count > 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || count == 7) return std::nullopt;
+        digits = digits * 10 + static_cast<uint32_t>(c - '0');
+        ++count;
+        if (decimals >= 0) ++decimals;
+    }
+    if (count == 0 || decimals == 0) return std::nullopt;
+    float v = static_cast<float>(digits) / kPow10[decimals < 0 ? 0 : decimals];
+    return negative ? -v : v;
+}
+}  // namespace
+
 bool ReadFloat(std::string_view s, float& v) {
-    if (s.empty()) return false;
-    const char* e = s.data() + s.size();
-    float f = 0;
-    auto r = std::from_chars(s.data(), e, f);
-    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(f)) return false;
-    v = f;
+    auto r = ReadShortDecimal(s);
+    if (!r) r = tv::ParseFloat(s);
+    if (!r) return false;
+    v = *r;
     return true;
 }
 

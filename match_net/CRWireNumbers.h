@@ -18,7 +18,7 @@ void AppendVector(std::string& out, const tv::Vector3& v);
 // Five decimals per component.
 void AppendRotation(std::string& out, const tv::Quaternion& q);
 
-// The whole text must be the number; blanks are not trimmed here.
+// The whole text must be the number (one sign at most); blanks are not trimmed here.
 bool ReadInt(std::string_view s, int32_t& v);
 bool ReadFloat(std::string_view s, float& v);
 // "(a, b, c)" with blanks allowed around each component.

@@ -11,6 +11,7 @@
 
 #include "frontend/Register.h"
 #include "match/CRGameInfo.h"
+#include "match/CRProp.h"
 #include "match/CRWorldState.h"
 #include "match/Register.h"
 #include "match_net/CRMultiplayerManager.h"

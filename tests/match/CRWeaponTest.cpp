@@ -5,6 +5,7 @@
 #include "match/CRExampleSkin.h"
 #include "match/CRWeaponManager.h"
 #include "match/CRWeaponScript.h"
+#include "match_net/CRSynEvent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Widgets.h"
@@ -216,6 +217,41 @@ TEST_F(CRWeaponTest, SkinSearchesStopAtTheTwentyEighthEntry) {
     EXPECT_EQ(CRExampleSkin::FindSkin(table, "a"), 27);
     EXPECT_EQ(CRExampleSkin::FindSkin(table, "b"), -1);
     EXPECT_EQ(CRExampleSkin::FindSkin({"a"}, "a"), 0) << "a short table is searched to its end";
+}
+
+}  // namespace matchtest
+
+namespace matchtest {
+
+// Stands in for the prison world's prop box: a swing reads the box's number by field name.
+class FakePropBox : public tv::Component {
+    TV_COMPONENT(FakePropBox)
+public:
+    int32_t PropBoxID = 0;
+};
+TV_DEFINE_COMPONENT(FakePropBox)
+void FakePropBox::Describe(tv::TypeBuilder<FakePropBox>& t) {
+    t.Field("PropBoxID", &FakePropBox::PropBoxID);
+}
+
+namespace {
+thread_local std::vector<int32_t> openedBoxes;
+void Opened(int32_t id) {
+    openedBoxes.push_back(id);
+}
+}  // namespace
+
+TEST_F(CRWeaponTest, ASwingAtAPropBoxOpensIt) {
+    tv::RegisterComponent<FakePropBox>();
+    tv::GameObject* box = tv::Find("Yard/PropBox");
+    box->AddComponent<FakePropBox>()->PropBoxID = 7;
+    const tv::Vector3 front = PlayerPosition() + player().transform()->forward() * 1.0f;
+    box->transform()->SetPosition({front.x, PlayerPosition().y + 0.7f, front.z});
+    openedBoxes.clear();
+    CRSynEvent::OnPropBoxOpen.Add(CRSynEvent::PropBoxOpenEventHandler::Function(&Opened));
+    Press(Hold("Hand"));
+    CRSynEvent::OnPropBoxOpen.Remove(CRSynEvent::PropBoxOpenEventHandler::Function(&Opened));
+    EXPECT_EQ(openedBoxes, (std::vector<int32_t>{7}));
 }
 
 }  // namespace matchtest
