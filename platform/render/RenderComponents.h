@@ -110,8 +110,10 @@ public:
     int shadowResolution = 1024;   // texels per side of the shadow map, 256 to 4096
     float shadowDistance = 40;     // world units
     float shadowStrength = 0.8f;   // 1: shadowed surfaces keep only ambient light
-    // Samples per pixel of the 3D view (1: none); the UI above it is drawn without.
-    int antiAliasing = 4;
+    // Samples per pixel of the 3D view (1: none; 2, 4 or 8 smooth the edges); the UI above it is
+    // drawn without. Off by default: Mesa's software renderer takes about three times as long
+    // for a multisampled frame, which phones without a GPU budget cannot afford.
+    int antiAliasing = 1;
 
     // The first enabled one among active objects of the current device, or null.
     static RenderSettings* Active();

@@ -52,8 +52,7 @@ protected:
 };
 
 TEST_F(LookTest, SkyRunsFromHorizonToTopBehindPerspectiveCameras) {
-    json settings = Settings({{"skyTop", {0, 0, 1, 1}}, {"skyHorizon", {1, 0, 0, 1}}, {"shadows", false},
-                              {"antiAliasing", 1}});
+    json settings = Settings({{"skyTop", {0, 0, 1, 1}}, {"skyHorizon", {1, 0, 0, 1}}, {"shadows", false}});
     LoadJson({CameraAt({0, 1, -10}, {0, 0, 0}), settings});
     Draw();
     // Looking level: the middle row is the horizon, below it stays horizon, the top edge is 30
@@ -68,7 +67,7 @@ TEST_F(LookTest, SkyRunsFromHorizonToTopBehindPerspectiveCameras) {
         const char* what;
         json scene;
     } plain[] = {
-        {"sky turned off", {CameraAt({0, 1, -10}, {0, 0, 0}), Settings({{"sky", false}, {"antiAliasing", 1}})}},
+        {"sky turned off", {CameraAt({0, 1, -10}, {0, 0, 0}), Settings({{"sky", false}})}},
         {"orthographic camera", {CameraAt({0, 1, -10}, {0, 0, 0}, true), settings}},
         {"no settings at all", {CameraAt({0, 1, -10}, {0, 0, 0})}},
     };
@@ -96,7 +95,7 @@ TEST_F(LookTest, FogFadesSurfacesIntoItsColourWithDistance) {
     };
     json withFog = objects;
     withFog.push_back(Settings(
-        {{"fog", true}, {"fogColor", {0, 1, 0, 1}}, {"fogStart", 12}, {"fogEnd", 32}, {"antiAliasing", 1}}));
+        {{"fog", true}, {"fogColor", {0, 1, 0, 1}}, {"fogStart", 12}, {"fogEnd", 32}}));
     LoadJson(withFog);
     Draw();
     // The middle box's face is 21.5 from the camera: a little under half way into the fog.
@@ -104,7 +103,7 @@ TEST_F(LookTest, FogFadesSurfacesIntoItsColourWithDistance) {
                   {"half way", {0, 0, 11.5f}, 134, 121, 14},
                   {"past its end", {6, 0, 38}, 0, 255, 6}});
     json noFog = objects;
-    noFog.push_back(Settings({{"fog", false}, {"antiAliasing", 1}}));
+    noFog.push_back(Settings({{"fog", false}}));
     LoadJson(noFog);
     Draw();
     check("no fog", {{"near", {-3, 0, -0.5f}, 255, 0, 6}, {"far", {6, 0, 38}, 255, 0, 6}});
@@ -129,11 +128,11 @@ TEST_F(LookTest, SunCastsShadowsWhereTheSceneAsksForThem) {
         bool slabCasts;
         int under;  // grey of the floor under the slab
     } cases[] = {
-        {"shadows", {{"antiAliasing", 1}}, true, 92},
-        {"half strength", {{"shadowStrength", 0.5}, {"antiAliasing", 1}}, true, 153},
-        {"shadows off", {{"shadows", false}, {"antiAliasing", 1}}, true, 255},
-        {"slab casts none", {{"antiAliasing", 1}}, false, 255},
-        {"small map", {{"shadowResolution", 256}, {"antiAliasing", 1}}, true, 92},
+        {"shadows", json::object(), true, 92},
+        {"half strength", {{"shadowStrength", 0.5}}, true, 153},
+        {"shadows off", {{"shadows", false}}, true, 255},
+        {"slab casts none", json::object(), false, 255},
+        {"small map", {{"shadowResolution", 256}}, true, 92},
     };
     for (const auto& c : cases) {
         LoadJson(scene(c.settings, c.slabCasts));
