@@ -611,43 +611,23 @@ class Map:
     # --- UI ---------------------------------------------------------------------------------------
 
     def ui(self, online):
+        # The panel director, the match's buttons, chat and result panels come with "CRMatchPanels";
+        # the HUD's potion, jump, transmit and bomb buttons with "CRSceneHud".
         lobby = "CRLobbyWW" if online else "CRLobby"
-        return obj("UIRoot", None, [
-            {"type": "UIRoot", "manualWidth": 1280, "manualHeight": 720},
-            {"type": "UIMenuDirector"}, {"type": "UIMenuDirectorExt"},
-        ], [
+        return obj("UIRoot", None, [{"type": "UIRoot", "manualWidth": 1280, "manualHeight": 720}], [
             obj("Crosshair", (0, 0, 0), [{"type": "UILabel", "text": "+", "fontSize": 34, "width": 40, "height": 40,
                                           "alignment": "Center"}]),
-            obj("arrowAmount", (470, -300, 0), [{"type": "UILabel", "text": "", "fontSize": 26, "width": 200,
-                                                 "height": 34, "alignment": "Center"}]),
+            obj("arrowAmount", (425, -110, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 200,
+                                                 "height": 32, "alignment": "Center"}]),
             obj("jidi", (0, -120, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 700, "height": 32,
                                         "alignment": "Center"}]),
             obj("Keys", (0, -345, 0), [{"type": "UILabel", "fontSize": 16, "width": 760, "height": 24,
                                        "alignment": "Center", "text": KEYS}]),
-            obj("Image Button(Fire)", (540, -250, 0), [
-                {"type": "UISprite", "atlas": "render_test", "spriteName": "orange", "width": 150, "height": 110},
-                {"type": "UIButton", "onClick": [{"target": ref("GameController"), "method": "OnFireButton"}]},
-            ], [obj("Label", (0, 0, 0), [{"type": "UILabel", "text": "FIRE", "fontSize": 26, "width": 140,
-                                          "height": 34, "alignment": "Center", "depth": 1}])]),
-            {"template": "CRSceneHud", "name": "CRHud"},
-            self.chat(),
+            # Left of the chat's command bar, which stands open along the right edge.
+            {"template": "CRSceneHud", "name": "CRHud", "position": [-140, 0, 0]},
+            {"template": "CRMatchPanels", "name": "CRMatchPanels"},
             {"template": lobby, "name": "Panel(Lobby)"},
         ])
-
-    def chat(self):
-        """The chat layout, shut until asked for, its command bar slid out past the right edge."""
-        t = rebase(load_template("ChatPanel"), "UIRoot/ChatPanel/")
-        t["name"] = "ChatPanel"
-        for c in t["children"]:
-            if c["name"] == "Panel(Chat)":
-                c["active"] = False
-            elif c["name"] == "Image Button(PopCommand)":
-                c["active"] = True
-            elif c["name"] == "CommandBarAnchor":
-                for bar in c["children"]:
-                    if bar["name"] == "CommandBar":
-                        bar["position"] = [108, 0, 0]
-        return t
 
     # --- The scene components ---------------------------------------------------------------------
 
