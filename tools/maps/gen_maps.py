@@ -150,9 +150,18 @@ class Map:
         for i, tw in enumerate(p["towers"]):
             kids.append(solid("Tower%d" % (i + 1), (tw[0], H + 1.5, tw[1]), (2.4, 3, 2.4), stone))
             kids.append(solid("TowerRoof%d" % (i + 1), (tw[0], H + 3.2, tw[1]), (3, 0.4, 3), self.c("roof")))
-        # Steps outside the south wall so a robber coming over does not fall the whole height.
+        # Steps outside the south wall so a robber coming over does not fall the whole height, on a
+        # landing strip walled at both ends that leads into the maze.
         for i, lx in enumerate(p["ladders"]):
-            kids.append(solid("Step%d" % (i + 1), (lx, 1.0, z0 - t - 1.0), (2.4, 2.0, 2.0), self.c("crate")))
+            kids.append(solid("Step%d" % (i + 1), (lx, 1.0, z0 - t - 0.6), (2.4, 2.0, 1.2), self.c("crate")))
+        m = self.d["maze"]
+        mx1 = m["x"] + len(m["rows"][0]) * m["cell"]
+        kids += [
+            solid("LandingFloor", ((m["x"] + mx1) / 2, -0.25, (z0 - t + m["z"]) / 2), (mx1 - m["x"], 0.5, z0 - t - m["z"]),
+                  self.c("mazeFloor")),
+            wall_z("LandingWallW", m["z"], z0 - t, m["x"] + m["cell"] / 2, m["height"], m["cell"], self.c("maze")),
+            wall_z("LandingWallE", m["z"], z0 - t, mx1 - m["cell"] / 2, m["height"], m["cell"], self.c("maze")),
+        ]
         g = self.d["guardHouse"]
         gx, gz, gw, gd = g["x"], g["z"], g["w"], g["d"]
         door = g["doorX"]
