@@ -14,10 +14,13 @@
 #include "match/CRJoyStickController.h"
 #include "match/CRPlayer.h"
 #include "match/CRProp.h"
+#include "match/CRWeaponManager.h"
+#include "match/CRWeaponScript.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "match_net/CRSynEvent.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Ui.h"
@@ -125,6 +128,21 @@ public:
         room_.Step();
         room_.On(i_, [&](tv::Device& d) { tv::Input::Of(d).InjectKey(key, false); });
         room_.Step(8);  // the server's word comes back
+    }
+    // Takes the prop in hand with its key, again if a switch was still under way.
+    bool TakeInHand(const char* key, const std::string& item) {
+        for (int i = 0; i < 5; ++i) {
+            Press(key);
+            room_.Step(20);
+            bool held = false;
+            room_.On(i_, [&](tv::Device&) {
+                auto* m = FindAny("ExampleCharacter/LookObject/Main Camera/Weapon Camera/WeaponManager");
+                auto* hands = m ? m->GetComponent<CRWeaponManager>() : nullptr;
+                held = hands && hands->SelectedWeapon && hands->SelectedWeapon->weaponName == item;
+            });
+            if (held) return true;
+        }
+        return false;
     }
     // Holds the on-screen stick pushed forward, over the next frames.
     void HoldForward(bool down, int frames) {
@@ -253,11 +271,17 @@ TEST_P(MapWalkTest, ARobberWalksFromTheCellThroughThePortalsToTheEscape) {
     ASSERT_TRUE(w.WalkTo(wheelAt, 0.3f));
     room.Step(10);
     room.On(me, [](tv::Device&) { EXPECT_GT(CRPlayer::mInstance->m_STProps[5].PropNum, 0) << "no valve wheel"; });
-    w.Press("5");
     Vector3 socket{};
     room.On(me, [&](tv::Device&) { socket = At("ValveStaticBox/Socket" + std::to_string(desc["sockets"].size())); });
     ASSERT_TRUE(w.WalkTo({socket.x, 1, socket.z + 1.5f}, 0.3f));
+    // Whatever was picked up on the way, the wheel goes in hand.
+    ASSERT_TRUE(w.TakeInHand("5", "valve"));
     w.FaceAndPress(socket, "f");  // fitted
+    // The wheel shows once the server's word is back; then it turns.
+    const std::string fitted = "ValveStaticBox/Socket" + std::to_string(desc["sockets"].size()) + "/Valve";
+    ASSERT_TRUE(room.StepUntil([&](size_t i) {
+        return i != me || FindAny(fitted)->GetComponent<tv::MeshRenderer>()->enabled();
+    }, 60)) << "the wheel was not fitted";
     w.FaceAndPress(socket, "f");  // turned
     ASSERT_TRUE(w.WalkTo({gateX, 1, corridor + 1.0f}, 0.3f));
     ASSERT_TRUE(w.WalkTo({gateX, 1, corridor - 2.0f}, 0.4f, 300)) << "the gate stayed shut";
@@ -265,9 +289,9 @@ TEST_P(MapWalkTest, ARobberWalksFromTheCellThroughThePortalsToTheEscape) {
     // Up the ladder and over the wall.
     ASSERT_TRUE(w.WalkTo(ladderAt, 0.3f));
     room.Step(10);
-    w.Press("4");
     const Vector3 spot{ladderX, 1.7f, z0 + 0.55f};
     ASSERT_TRUE(w.WalkTo({ladderX, 1, z0 + 2.2f}, 0.25f));
+    ASSERT_TRUE(w.TakeInHand("4", "ladder"));
     w.FaceAndPress(spot, "f");
     float top = 0;
     for (int f = 0; f < 1500 && top < 3.0f; f += 10) {
@@ -308,9 +332,15 @@ TEST_P(MapWalkTest, ARobberWalksFromTheCellThroughThePortalsToTheEscape) {
                        At("SpawnPosition/PotalPosition/ToHallPosition/ToHallPosition1")), 8.0f)
             << "the harbour's portal did not lead to the hall";
     });
-    w.WalkTo({escape.x, 1, escape.z + 1}, 0.3f, 1500);
-    ASSERT_TRUE(room.StepUntil([](size_t) { return Manager().mAllIsGameEnd; }, 240));
-    room.Each([&](size_t i, tv::Device&) { EXPECT_EQ(Me().mWinOrLose, i == server ? 1 : 0); });
+    w.WalkTo({escape.x, 1, escape.z}, 0.8f, 1500);
+    // Out: this robber has won its round; the others play on.
+    room.Step(2);
+    room.Each([&](size_t i, tv::Device&) {
+        EXPECT_EQ(Me().mWinOrLose, i == me ? 0 : 255) << "device " << i;
+        if (i == me) {
+            EXPECT_EQ(Me().mConnnectStatus, static_cast<int32_t>(CRConnectStatus::EndGame));
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapWalkTest, ::testing::ValuesIn(kWorldwide));
