@@ -98,9 +98,6 @@ public:
                 if (f > 0 && Flat(p, last_) > 5) carried = true;
                 last_ = p;
                 there = Flat(p, target) < near || carried;
-                if (getenv("WALK_DEBUG") && f % 60 == 0)
-                    printf("f%d at %.2f %.2f %.2f yaw %.1f err %.1f -> %.2f %.2f\n", f, p.x, p.y, p.z,
-                           Body()->transform()->localEulerAngles().y, err_, target.x, target.z);
                 Turn(d, target);
                 Stick(d, !there && std::fabs(err_) < 25);
             });
@@ -332,14 +329,12 @@ TEST_P(MapWalkTest, ARobberWalksFromTheCellThroughThePortalsToTheEscape) {
                        At("SpawnPosition/PotalPosition/ToHallPosition/ToHallPosition1")), 8.0f)
             << "the harbour's portal did not lead to the hall";
     });
-    w.WalkTo({escape.x, 1, escape.z}, 0.8f, 1500);
-    // Out: this robber has won its round; the others play on.
-    room.Step(2);
-    room.Each([&](size_t i, tv::Device&) {
-        EXPECT_EQ(Me().mWinOrLose, i == me ? 0 : 255) << "device " << i;
-        if (i == me) {
-            EXPECT_EQ(Me().mConnnectStatus, static_cast<int32_t>(CRConnectStatus::EndGame));
-        }
+    w.WalkTo({escape.x, 1, escape.z}, 0.2f, 1500);
+    // Out: the robbers have won, the cop has lost, on every device.
+    ASSERT_TRUE(room.StepUntil([](size_t) { return Me().mWinOrLose != 255; }, 120));
+    room.Each([&](size_t i, tv::Device&) { EXPECT_EQ(Me().mWinOrLose, i == server ? 1 : 0) << "device " << i; });
+    room.On(me, [](tv::Device&) {
+        EXPECT_EQ(Me().mConnnectStatus, static_cast<int32_t>(CRConnectStatus::EndGame));
     });
 }
 
