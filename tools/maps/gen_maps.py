@@ -635,7 +635,8 @@ class Map:
             # Left of the chat's command bar, which stands open along the right edge.
             {"template": "CRSceneHud", "name": "CRHud", "position": [-140, 0, 0]},
             {"template": "CRMatchPanels", "name": "CRMatchPanels"},
-            {"template": lobby, "name": "Panel(Lobby)"},
+            # Over the HUD and the match's panels until the round starts.
+            {"template": lobby, "name": "Panel(Lobby)", "set": {"UIPanel.depth": 60}},
         ])
 
     # --- The scene components ---------------------------------------------------------------------
