@@ -184,7 +184,7 @@ class Map:
         b = self.d["cellBlock"]
         front, back, corr = b["front"], b["back"], b["corridor"]
         h, t = b["height"], 0.4
-        stone, steel = self.c("wall"), self.c("steel")
+        stone = self.c("wall")
         walls, doors, valves = [], [], []
         cells = b["cells"]
         x_lo, x_hi = cells[0]["x"], cells[-1]["x"] + cells[-1]["w"]
