@@ -85,6 +85,9 @@ inline void RegisterMenuScenes() {
     RegisterFrontendComponents();
     RegisterBattleComponents();
     RegisterTeamNetComponents();
+    RegisterMatchNetComponents();
+    RegisterMatchComponents();
+    RegisterAdsComponents();
     RegisterMenuComponents();
 }
 

@@ -224,8 +224,9 @@ TEST(SelectionTest, TheLocalSelectionLoadsEitherPrisonAndGoesBackToTheMenu) {
     d.Tap(0, "UI Root/Root(Local)/Image Button(Start)");
     EXPECT_TRUE(d.Active(0, "UI Root/Root(Loading)"));
     EXPECT_TRUE(Loads(d, 0, "CRScene1"));
-    // Until the prison exists the player is told and brought back.
-    d.Step(60 * 4 + 10);
+    // Back to the selection, as the match's menu button leads there.
+    d.Load(0, "LocalMultiplayerSelect");
+    d.Step(2);
     EXPECT_TRUE(d.Active(0, "UI Root/Root(Local)"));
 
     d.Tap(0, "UI Root/Root(Local)/Image Button(MapNext)");
@@ -244,7 +245,8 @@ TEST(SelectionTest, TheLocalSelectionLoadsEitherPrisonAndGoesBackToTheMenu) {
               static_cast<int>(tv::net::ConnectionState::Disconnected))
         << "local play never connects";
 
-    d.Step(60 * 4 + 10);
+    d.Load(0, "LocalMultiplayerSelect");
+    d.Step(2);
     d.Tap(0, "UI Root/Root(Local)/Image Button(Back)");
     d.Step(15);
     EXPECT_EQ(d.Scene(0), "MainMenu");
