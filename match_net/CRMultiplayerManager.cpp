@@ -29,7 +29,6 @@ constexpr int32_t kCop = static_cast<int32_t>(CRTeamType::Cop);
 constexpr int32_t kRobber = static_cast<int32_t>(CRTeamType::Robber);
 constexpr int kMinRoundMinutes = 15;
 constexpr int kMaxRoundMinutes = 60;
-constexpr size_t kMaxChatCodePoints = 100;
 constexpr const char* kWorldEventMessages[] = {
     "OnBombInstallProcessStr",  "OnValveEnableProcessStr", "OnValveKnockProcessStr",
     "OnLadderEnableProcessStr", "OnPropBoxOpenProcessStr", "OnPropCreateProcessStr",
