@@ -3,6 +3,7 @@
 // variants (the match-state text's lists are positional).
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -10,8 +11,10 @@
 #include "match/CRWorldState.h"
 #include "match/CRDoor.h"
 #include "match/CRLadder.h"
+#include "match/CRPlayer.h"
 #include "match/CRProp.h"
 #include "match/CRPropBox.h"
+#include "match/CRRotation.h"
 #include "match/CRValve.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "platform/core/Component.h"
@@ -278,6 +281,51 @@ TEST(MapVariantsTest, TheBuildIndexListsTheSixMapsAndTheirNames) {
     RegisterMapComponents();
     tv::Device dev(MapDeviceOptions());
     for (const std::string& s : MapScenes()) EXPECT_GE(dev.scenes().IndexOf(s), 0) << s;
+}
+
+// The ship's parts follow the local player's posts: the wheel, built in the y-z plane, spins in that
+// plane, and the lever tips over from its foot, its knob carried with it.
+TEST(MapShipTest, TheWheelTurnsForThePilotAndTheLeverTipsForTheCaptain) {
+    RegisterMapComponents();
+    tv::Device dev(MapDeviceOptions());
+    auto r = dev.scenes().LoadSceneNow("CRScene1_1");
+    ASSERT_TRUE(r.ok()) << r.error();
+    dev.Step();
+    CRPlayer* me = CRPlayer::mInstance.get();
+    ASSERT_NE(me, nullptr);
+    for (const char* path : {"Ship/duo", "Ship/duo/Grip1", "Ship/k", "Ship/k/Knob"})
+        ASSERT_NE(FindAny(path), nullptr) << path;
+    tv::Transform* duo = FindAny("Ship/duo")->transform();
+    tv::Transform* grip = FindAny("Ship/duo/Grip1")->transform();
+    tv::Transform* k = FindAny("Ship/k")->transform();
+    tv::Transform* knob = FindAny("Ship/k/Knob")->transform();
+    const CRRotation* lever = k->gameObject()->GetComponent<CRRotation>();
+    ASSERT_NE(lever, nullptr);
+    const tv::Quaternion duo0 = duo->rotation();
+    const tv::Vector3 grip0 = grip->position();
+
+    dev.RunSeconds(0.5);
+    EXPECT_LT(tv::Angle(duo->rotation(), duo0), 0.1f);
+    me->m_PilotReady = true;
+    dev.RunSeconds(1);
+    EXPECT_NEAR(tv::Angle(duo->rotation(), duo0), 47.5f, 1.5f);
+    // About x: a grip keeps its x and its distance from the hub.
+    const tv::Vector3 grip1 = grip->position();
+    EXPECT_GT(tv::Distance(grip1, grip0), 0.3f);
+    EXPECT_NEAR(grip1.x, grip0.x, 0.01f);
+    EXPECT_NEAR(tv::Distance(grip1, duo->position()), tv::Distance(grip0, duo->position()), 0.01f);
+
+    const tv::Vector3 up = knob->position() - k->position();
+    EXPECT_GT(up.y, 0.8f);
+    me->m_CaptainReady = true;
+    dev.StepFrames(15);
+    EXPECT_LT(tv::Angle(k->rotation(), lever->m_DownRotation), 0.1f);
+    const tv::Vector3 down = knob->position() - k->position();
+    EXPECT_LT(std::abs(down.y), 0.05f);
+    EXPECT_GT(std::abs(down.x), 0.8f);
+    me->m_CaptainReady = false;
+    dev.StepFrames(15);
+    EXPECT_LT(tv::Angle(k->rotation(), lever->m_UpRotation), 0.1f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ lobby layout of that mode.
 """
 import copy
 import json
+import math
 import os
 import sys
 
@@ -386,11 +387,36 @@ class Map:
                 [obj("Mark", (0, -0.98, 0), [mesh((0.95, 0.8, 0.2, 1), "cylinder", lit=False)], scale=(1.4, 0.02, 1.4))]),
             obj("PilotBoxCollider", (x + 1.5, 1.5, z - 3), [{"type": "CRColliderProcess"}, box_collider((1.6, 2, 1.6), True)],
                 [obj("Mark", (0, -0.98, 0), [mesh((0.3, 0.9, 0.95, 1), "cylinder", lit=False)], scale=(1.4, 0.02, 1.4))]),
-            obj("duo", (x + 1.5, 2.0, z - 1.8), [{"type": "CRRotation"}, mesh(self.c("dock"), "cylinder")],
-                scale=(1.2, 0.06, 1.2), euler=(0, 0, 90)),
-            obj("k", (x - 1.5, 1.7, z - 1.8), [{"type": "CRRotation"}, mesh(self.c("steel"))], scale=(0.12, 0.9, 0.12)),
+            self.wheel((x + 2.6, 1.6, z - 3)),
+            solid("WheelStand", (x + 2.85, 1.05, z - 3), (0.2, 1.1, 0.3), hull, collide=False),
+            self.lever((x - 1.5, 0.75, z - 4.4)),
+            solid("LeverBase", (x - 1.5, 0.65, z - 4.4), (0.5, 0.22, 0.4), self.c("steel"), collide=False),
         ]
         return obj("Ship", None, None, kids)
+
+    def wheel(self, at):
+        """"duo": the pilot's wheel, turned about the world x axis, so it stands in the y-z plane."""
+        r, wood = 0.6, self.c("crate")
+        kids = [obj("Hub", (0, 0, 0), [mesh(self.c("steel"), "cylinder")], scale=(0.24, 0.2, 0.24), euler=(0, 0, 90))]
+        for i in range(4):
+            a = i * 45
+            kids.append(obj("Spoke%d" % (i + 1), (0, 0, 0), [mesh(self.c("dock"))], scale=(0.05, 1.7, 0.05), euler=(a, 0, 0)))
+        for i in range(8):
+            a = math.radians(i * 45)
+            # Long along its own y, set out along its own z: tangent to the rim whatever the angle.
+            kids.append(obj("Rim%d" % (i + 1), (0, -r * math.sin(a), r * math.cos(a)), [mesh(wood)],
+                            scale=(0.07, 0.52, 0.07), euler=(i * 45, 0, 0)))
+            kids.append(obj("Grip%d" % (i + 1), (0, 0.85 * math.cos(a), 0.85 * math.sin(a)),
+                            [mesh(wood, "sphere")], scale=(0.11, 0.11, 0.11)))
+        # No collider: the pilot stands right at it.
+        return obj("duo", at, [{"type": "CRRotation", "rotateSpeed": 190}], kids)
+
+    def lever(self, at):
+        """"k": the captain's lever, pivoting at its foot; its down rotation tips it over about z."""
+        return obj("k", at, [{"type": "CRRotation", "rotateSpeed": 190}], [
+            obj("Handle", (0, 0.45, 0), [mesh(self.c("steel"))], scale=(0.08, 0.9, 0.08)),
+            obj("Knob", (0, 0.92, 0), [mesh((0.85, 0.12, 0.1, 1), "sphere")], scale=(0.18, 0.18, 0.18)),
+        ])
 
     # --- The hall ---------------------------------------------------------------------------------
 
