@@ -11,7 +11,7 @@
 #include <random>
 
 #include "platform/net/Client.h"
-#include "server/RelayCore.h"
+#include "platform/net/relay/RelayCore.h"
 
 namespace tv::net {
 
