@@ -56,6 +56,15 @@ void CRPlayer::Describe(tv::TypeBuilder<CRPlayer>& t) {
         .Method("UnInit", &CRPlayer::UnInit)
         .Method("AddOneKill", &CRPlayer::AddOneKill)
         .Method("UpdateSprintNum", &CRPlayer::UpdateSprintNum)
+        .Method("HandleBomb", &CRPlayer::HandleBomb)
+        .Method("InstallBomb", &CRPlayer::InstallBomb)
+        .Method("UninstallBomb", &CRPlayer::UninstallBomb)
+        .Method("BombCountDown", &CRPlayer::BombCountDown)
+        .Method("UpdateCamera", &CRPlayer::UpdateCamera)
+        .Method("DisplayDriveBoatAnimation", &CRPlayer::DisplayDriveBoatAnimation)
+        .Method("DisplayJailDestoryAnimation", &CRPlayer::DisplayJailDestoryAnimation)
+        .Method("DisplayCopPortalButton", &CRPlayer::DisplayCopPortalButton)
+        .Method("GotoPortalHouse", &CRPlayer::GotoPortalHouse)
         .Routine("RemoveBloodScreenEffect", &CRPlayer::RemoveBloodScreenEffect);
 }
 

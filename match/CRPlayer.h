@@ -104,6 +104,21 @@ public:
     bool AcceptHit(int32_t senderId, std::string_view damageInfo, int32_t& damage) const;
 
     // ---- the portals, escape, ship and bomb (kept in CRPlayerWorld.cpp) ----
+    // The use button at the bomb spot: the cop removes the bomb, a robber installs it.
+    void HandleBomb(int32_t proptype);
+    void InstallBomb(int32_t proptype);
+    void UninstallBomb(int32_t proptype);
+    // Each frame while the match is on: 15 s installed ends the round.
+    void BombCountDown();
+    // Each frame: switches to the ship's or the bomb's camera once the round ends that way.
+    void UpdateCamera();
+    void DisplayDriveBoatAnimation();
+    void DisplayJailDestoryAnimation();
+    // Each frame: once the entrance is open, shows the cop the portal button.
+    void DisplayCopPortalButton();
+    void GotoPortalHouse();
+    // ---- end of the portals, escape, ship and bomb ----
+
 
 private:
     void WriteProps(bool cop);

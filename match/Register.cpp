@@ -19,6 +19,29 @@
 #include "match/CRCharacterSkin.h"
 #include "match/CRMillorPlayerWeaponSelect.h"
 #include "match/CRMillorPlayerAnimationControl.h"
+#include "match/CRProp.h"
+#include "match/CRDoor.h"
+#include "match/CRValve.h"
+#include "match/CRValvePositioner.h"
+#include "match/CRLadder.h"
+#include "match/CRLadderPlayer.h"
+#include "match/CREntranceDoor.h"
+#include "match/CRPortal.h"
+#include "match/CRCopPortal.h"
+#include "match/CREscape.h"
+#include "match/CRColliderProcess.h"
+#include "match/CRRotation.h"
+#include "match/CRBomb.h"
+#include "match/CRPropBox.h"
+#include "match/CRPropTrigger.h"
+#include "match/CRSpwanProp.h"
+#include "match/CRTimer.h"
+#include "match/CRWorldState.h"
+#include "match/CRWeaponPickUp.h"
+#include "match/CRGameInfo.h"
+#include "match/CRUIEventInteract.h"
+#include "match/UICRSceneBtnEvent.h"
+#include "match/UICRSceneDirector.h"
 #include "platform/core/TypeRegistry.h"
 
 void RegisterMatchComponents() {
@@ -41,4 +64,29 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<CRCharacterSkin>();
     tv::RegisterComponent<CRMillorPlayerWeaponSelect>();
     tv::RegisterComponent<CRMillorPlayerAnimationControl>();
+    // The prison world.
+    tv::RegisterComponent<CRProp>();
+    tv::RegisterComponent<CRDoor>();
+    tv::RegisterComponent<CRValve>();
+    tv::RegisterComponent<CRValvePositioner>();
+    tv::RegisterComponent<CRLadder>();
+    tv::RegisterComponent<CRLadderPlayer>();
+    tv::RegisterComponent<CREntranceDoor>();
+    tv::RegisterComponent<CRPortal>();
+    tv::RegisterComponent<CRCopPortal>();
+    tv::RegisterComponent<CREscape>();
+    tv::RegisterComponent<CRColliderProcess>();
+    tv::RegisterComponent<CRRotation>();
+    tv::RegisterComponent<CRBomb>();
+    tv::RegisterComponent<CRPropBox>();
+    tv::RegisterComponent<CRPropTrigger>();
+    tv::RegisterComponent<CRSpwanProp>();
+    tv::RegisterComponent<CRTimer>();
+    tv::RegisterComponent<CRWorldState>();
+    tv::RegisterComponent<CRWeaponPickUp>();
+    // The match-state holder and the match HUD.
+    tv::RegisterComponent<CRGameInfo>();
+    tv::RegisterComponent<UICRSceneDirector>();
+    tv::RegisterComponent<UICRSceneBtnEvent>();
+    tv::RegisterComponent<CRUIEventInteract>();
 }

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "match_net/CRMatchStateText.h"
 #include "match_net/CRPlayerInfo.h"
+#include "match_net/CRWorldEventText.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -19,6 +21,7 @@
 #include "platform/core/Scene.h"
 
 class CRProp;
+class CRWorldEventTarget;
 namespace tv::net {
 struct RemoteCall;
 struct ClientEvent;
@@ -175,6 +178,11 @@ private:
     void ApplyValveKnock(int32_t vId);
     void ApplyLadderEnable(int32_t lId);
     void ApplyPropBoxOpen(int32_t pbId);
+    // The server-side half of the world events (CRWorldEventServer.cpp).
+    CRWorldEventTarget* World() const;
+    bool IsServerHere() const { return Me().mServerOrClient == static_cast<int32_t>(CRServerOrClient::Server); }
+    std::optional<int32_t> ReadWorldEventId(const char* method, const std::string& param,
+                                            bool (*inRange)(int32_t)) const;
 
     void FollowNetwork(bool on);
     void FollowWorldEvents(bool on);
@@ -190,6 +198,7 @@ private:
     std::string localNumberText_;
     std::string sendBuffer_;
     int32_t routedSender_ = 0;
+    crworld::PropCreateBudget propCreateBudget_;
     int noServerChecks_ = 0;
     int clientListener_ = 0;
     bool followingNetwork_ = false;

@@ -1,58 +1,21 @@
 #include "match_net/CRPlayerInfo.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <optional>
 
+#include "match_net/CRWireNumbers.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Text.h"
 
 namespace {
 
 constexpr size_t kFieldCount = 22;
-constexpr int kVectorDecimals = 2;
-constexpr int kQuaternionDecimals = 5;
 constexpr int kRoundTimeDecimals = 2;
 
-// Locale-free: the receiving device may use "," as its decimal point, the text never does.
-void AppendFixedSlow(std::string& out, float v, int decimals) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) {
-        out += '0';
-        return;
-    }
-    out.append(buf, r.ptr);
-}
-
-// Five texts go out per second per player, so the common case skips the general formatter. A float
-// times 10^5 is exact in a double, so rounding it half to even gives the same digits as to_chars.
-void AppendFixed(std::string& out, float v, int decimals) {
-    constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5};
-    double scaled = std::fabs(static_cast<double>(v)) * kPow10[decimals];
-    if (!(scaled < 9e15)) return AppendFixedSlow(out, v, decimals);
-    auto n = static_cast<uint64_t>(std::nearbyint(scaled));
-    char buf[32];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    for (int i = 0; i < decimals; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
-    if (decimals) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n);
-    if (std::signbit(v)) *--p = '-';
-    out.append(p, end);
-}
-
 void Append(std::string& out, int32_t v) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    crwire::AppendInt(out, v);
 }
 void Append(std::string& out, float v) {
-    AppendFixed(out, v, kRoundTimeDecimals);
+    crwire::AppendFixed(out, v, kRoundTimeDecimals);
 }
 void Append(std::string& out, std::string_view v) {
     out += v;
@@ -61,22 +24,10 @@ void Append(std::string& out, bool v) {
     out += v ? "True" : "False";
 }
 void Append(std::string& out, const tv::Vector3& v) {
-    out += '(';
-    AppendFixed(out, v.x, kVectorDecimals);
-    out += ", ";
-    AppendFixed(out, v.y, kVectorDecimals);
-    out += ", ";
-    AppendFixed(out, v.z, kVectorDecimals);
-    out += ')';
+    crwire::AppendVector(out, v);
 }
 void Append(std::string& out, const tv::Quaternion& q) {
-    out += '(';
-    for (float c : {q.x, q.y, q.z}) {
-        AppendFixed(out, c, kQuaternionDecimals);
-        out += ", ";
-    }
-    AppendFixed(out, q.w, kQuaternionDecimals);
-    out += ')';
+    crwire::AppendRotation(out, q);
 }
 
 template <class First, class... Rest>
@@ -93,82 +44,10 @@ std::string_view SkinNumber(std::string_view skin) {
     return skin.substr(0, skin.find('_'));
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-// The usual component ("-12.50", "0.70711") has at most 7 digits: then the digits and the power of
-// ten are exact floats and one division rounds correctly, so the general reader is needed only for
-// the rest.
-std::optional<float> ReadShortDecimal(std::string_view s) {
-    constexpr float kPow10[] = {1, 10, 100, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    uint32_t digits = 0;
-    int count = 0;
-    int decimals = -1;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '.' && decimals < 0 && count > 0) {
-            decimals = 0;
-            continue;
-        }
-        if (c < '0' || c > '9' || count == 7) return std::nullopt;
-        digits = digits * 10 + static_cast<uint32_t>(c - '0');
-        ++count;
-        if (decimals >= 0) ++decimals;
-    }
-    if (count == 0 || decimals == 0) return std::nullopt;
-    float v = static_cast<float>(digits) / kPow10[decimals < 0 ? 0 : decimals];
-    return negative ? -v : v;
-}
-
-bool ReadFloat(std::string_view s, float& v) {
-    auto r = ReadShortDecimal(s);
-    if (!r) r = tv::ParseFloat(s);
-    if (!r) return false;
-    v = *r;
-    return true;
-}
-
-// "(a, b, c)" with exactly N finite components.
-template <size_t N>
-bool ReadComponents(std::string_view s, std::array<float, N>& out) {
-    if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
-    s = s.substr(1, s.size() - 2);
-    for (size_t i = 0; i < N; ++i) {
-        size_t comma = s.find(',');
-        bool last = i + 1 == N;
-        if (last != (comma == std::string_view::npos)) return false;
-        if (!ReadFloat(TrimBlanks(s.substr(0, comma)), out[i])) return false;
-        if (!last) s.remove_prefix(comma + 1);
-    }
-    return true;
-}
-
-bool ReadVector(std::string_view s, tv::Vector3& v) {
-    std::array<float, 3> c;
-    if (!ReadComponents(s, c)) return false;
-    v = {c[0], c[1], c[2]};
-    return true;
-}
-
-bool ReadQuaternion(std::string_view s, tv::Quaternion& q) {
-    std::array<float, 4> c;
-    if (!ReadComponents(s, c)) return false;
-    q = {c[0], c[1], c[2], c[3]};
-    return true;
-}
-
-bool ReadInt(std::string_view s, int32_t& v) {
-    auto r = tv::ParseInt32(s);
-    if (!r) return false;
-    v = *r;
-    return true;
-}
+using crwire::ReadFloat;
+using crwire::ReadInt;
+using crwire::ReadRotation;
+using crwire::ReadVector;
 
 // Splits at '_' into exactly N fields without allocating; false for any other count.
 template <size_t N>
@@ -205,8 +84,8 @@ bool CRPlayerInfoRecord::ParseStringToPlayerInfo(std::string_view str) {
     if (!SplitExactly(str, f)) return false;
     CRPlayerInfoRecord r;
     bool ok = ReadInt(f[0], r.mHp) && ReadInt(f[1], r.mWeaponType) && ReadInt(f[2], r.mStatus) &&
-              ReadVector(f[3], r.mPosition) && ReadQuaternion(f[4], r.mBodyRotation) &&
-              ReadQuaternion(f[5], r.mGunRotation) && ReadInt(f[7], r.mTeam) &&
+              ReadVector(f[3], r.mPosition) && ReadRotation(f[4], r.mBodyRotation) &&
+              ReadRotation(f[5], r.mGunRotation) && ReadInt(f[7], r.mTeam) &&
               ReadInt(f[8], r.mConnnectStatus) && ReadVector(f[10], r.mFirePointPos) &&
               ReadInt(f[11], r.mKillNum) && ReadInt(f[12], r.mDeadNum) &&
               ReadFloat(f[13], r.mGameRoundTime) && ReadInt(f[14], r.mActionStatus) &&

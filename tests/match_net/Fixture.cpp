@@ -88,11 +88,11 @@ MatchNetSceneTest::MatchNetSceneTest(bool online) : dev(Options(3)) {
     LoadMatchScene(dev, online);
 }
 
-MatchRoom::MatchRoom(int devices, int roundMinutes, std::uint32_t latencyFrames) {
-    Join(devices, roundMinutes, latencyFrames);
+MatchRoom::MatchRoom(int devices, int roundMinutes, std::uint32_t latencyFrames, SceneLoader loadScene) {
+    Join(devices, roundMinutes, latencyFrames, loadScene);
 }
 
-void MatchRoom::Join(int devices, int roundMinutes, std::uint32_t latencyFrames) {
+void MatchRoom::Join(int devices, int roundMinutes, std::uint32_t latencyFrames, const SceneLoader& loadScene) {
     RegisterTestComponents();
     for (int i = 0; i < devices; ++i) ls_.Add(Options(static_cast<uint64_t>(i + 1)));
     tv::net::InProcessOptions o;
@@ -119,9 +119,12 @@ void MatchRoom::Join(int devices, int roundMinutes, std::uint32_t latencyFrames)
         On(i, [](tv::Device&) { ASSERT_TRUE(tv::net::NetClient().JoinRoom("arena").ok()); });
         Step(2 * latencyFrames + 2);
     }
-    Each([](size_t i, tv::Device& d) {
+    Each([&](size_t i, tv::Device& d) {
         ASSERT_EQ(tv::net::NetClient().LocalNumber(), static_cast<int32_t>(i + 1));
-        LoadMatchScene(d, true);
+        if (loadScene)
+            loadScene(d);
+        else
+            LoadMatchScene(d, true);
     });
 }
 

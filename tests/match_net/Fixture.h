@@ -57,10 +57,13 @@ protected:
     tv::Device dev;
 };
 
-// N devices joined to one room (device i has player number i + 1), the scene loaded on each.
+// N devices joined to one room (device i has player number i + 1), the scene loaded on each: the
+// small match scene, or what `loadScene` loads.
 class MatchRoom {
 public:
-    explicit MatchRoom(int devices, int roundMinutes = 15, std::uint32_t latencyFrames = 2);
+    using SceneLoader = std::function<void(tv::Device&)>;
+    explicit MatchRoom(int devices, int roundMinutes = 15, std::uint32_t latencyFrames = 2,
+                       SceneLoader loadScene = {});
     ~MatchRoom();
     size_t size() const { return ls_.size(); }
     // Runs `f` on device i's thread.
@@ -74,7 +77,7 @@ public:
     int64_t frame() const { return ls_.frame(); }
 
 private:
-    void Join(int devices, int roundMinutes, std::uint32_t latencyFrames);
+    void Join(int devices, int roundMinutes, std::uint32_t latencyFrames, const SceneLoader& loadScene);
     tv::Lockstep ls_;
     std::unique_ptr<tv::net::InProcessRelay> relay_;
 };
