@@ -1,0 +1,374 @@
+#include "bots/CRBotPilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "match/CRCop.h"
+#include "match/CREscape.h"
+#include "match/CRGame.h"
+#include "match/CRJoyStickController.h"
+#include "match/CRPlayer.h"
+#include "match/CRRobber.h"
+#include "match/CRSession.h"
+#include "match/CRValve.h"
+#include "match_net/CRMultiplayerManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Widgets.h"
+
+template <>
+struct tv::EnumNames<CRBotSkill> {
+    static constexpr std::array<const char*, 3> names = {"Easy", "Normal", "Hard"};
+};
+
+TV_DEFINE_COMPONENT(CRBotPilot)
+void CRBotPilot::Describe(tv::TypeBuilder<CRBotPilot>& t) {
+    t.Field("skill", &CRBotPilot::skill)
+        .Field("seed", &CRBotPilot::seed)
+        .Field("swings", &CRBotPilot::swings)
+        .Field("uses", &CRBotPilot::uses)
+        .Field("goal", &CRBotPilot::goal);
+}
+
+namespace {
+constexpr int kStickFinger = 41;
+constexpr int kLookFinger = 42;
+constexpr float kPi = 3.14159265f;
+constexpr float kCopSight = 20;     // metres a cop scans for robbers
+constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
+constexpr float kFleeDistance = 9;
+constexpr float kStrikeReach = 2.0f;
+constexpr int kSwingFrames = 24;
+constexpr int kRepathFrames = 45;
+
+float Flat(tv::Vector3 a, tv::Vector3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+float YawOf(tv::Vector3 d) {
+    return std::atan2(d.x, d.z) * 180.0f / kPi;
+}
+float Wrap(float degrees) {
+    while (degrees > 180) degrees -= 360;
+    while (degrees < -180) degrees += 360;
+    return degrees;
+}
+bool InGame(const CRPlayerInfoRecord& r) {
+    return r.mConnnectStatus == static_cast<int32_t>(CRConnectStatus::InGame);
+}
+// Whether the line from the eye reaches the avatar before any other collider.
+bool InSight(tv::Vector3 eye, tv::Transform* avatar) {
+    const tv::Vector3 to = avatar->position() + tv::Vector3{0, 0.6f, 0};
+    const tv::Vector3 d = to - eye;
+    const float dist = d.Magnitude();
+    if (dist < 0.5f) return true;
+    tv::RaycastHit hit;
+    if (!tv::Physics::Raycast(eye, d / dist, dist - 0.3f, hit)) return true;
+    for (tv::Transform* t = hit.transform; t; t = t->parent())
+        if (t == avatar) return true;
+    return false;
+}
+}  // namespace
+
+CRBotPilot::Skill CRBotPilot::Of(CRBotSkill s) {
+    switch (s) {
+        case CRBotSkill::Easy: return {36, 25, 4};
+        case CRBotSkill::Hard: return {6, 3, 14};
+        case CRBotSkill::Normal: break;
+    }
+    return {16, 10, 8};
+}
+
+void CRBotPilot::Start() {
+    random_.Seed(seed);
+}
+
+void CRBotPilot::OnDisable() {
+    ReleaseStick();
+    ReleaseKeys();
+    if (lookDown_) tv::Input::Current().InjectTouch(kLookFinger, tv::TouchPhase::Ended, lookAt_);
+    lookDown_ = false;
+}
+
+void CRBotPilot::EnsureMesh() {
+    const std::string& scene = tv::CurrentSceneName();
+    if (scene == meshScene_) return;
+    meshScene_ = scene;
+    path_.clear();
+    pathFrame_ = -1000;
+    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, tv::nav::CollectStaticColliders());
+    mesh_ = built ? *built : nullptr;
+    if (!built) tv::LogWarning("bot: no navigation mesh, walking straight: " + built.error());
+}
+
+void CRBotPilot::Update() {
+    ++frame_;
+    ReleaseKeys();
+    EnsureMesh();
+    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
+    CRPlayer* player = CRPlayer::mInstance.get();
+    CRGame* game = CRGame::mInstance.get();
+    CRPlayerInfo* info = mgr ? mgr->myPlayerInfo.get() : nullptr;
+    if (!mgr || !player || !game || !info) {
+        ReleaseStick();
+        return;
+    }
+    PressStart();
+    if (!InGame(*info) || game->m_Gamestate != CRGameState::InGame || player->m_Lifestate != CRLifeState::Live) {
+        goal = "idle";
+        ReleaseStick();
+        return;
+    }
+    const tv::Vector3 me = player->transform()->position();
+    // Until someone steps through the entrance portal the round has not begun: everyone heads there.
+    if (crsession::EntranceDoorState() == 0) {
+        if (tv::GameObject* entrance = tv::Find("Portal/Entrance")) {
+            goal = "entrance";
+            WalkTo(me, entrance->transform()->position(), 0.1f);
+            return;
+        }
+    }
+    if (crsession::EntranceDoorState() != 1) {
+        ReleaseStick();
+        return;
+    }
+    if (info->mTeam == static_cast<int32_t>(CRTeamType::Cop))
+        PlayCop(me);
+    else if (info->mTeam == static_cast<int32_t>(CRTeamType::Robber))
+        PlayRobber(me);
+    else
+        ReleaseStick();
+}
+
+// The start button of the lobby: what a person presses once the room is theirs to start.
+void CRBotPilot::PressStart() {
+    CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
+    const auto status = static_cast<CRConnectStatus>(info->mConnnectStatus);
+    if (status == CRConnectStatus::Ready || status == CRConnectStatus::ConnectedToServer)
+        info->mConnnectStatus = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
+}
+
+CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) const {
+    Sighting best;
+    float bestDist = range;
+    auto consider = [&](tv::Component* c, bool alive) {
+        if (!alive || !c->gameObject()->activeInHierarchy()) return;
+        tv::Transform* t = c->transform();
+        const float d = Flat(eye, t->position());
+        if (d >= bestDist || !InSight(eye, t)) return;
+        bestDist = d;
+        best = {true, t->position()};
+    };
+    if (cops) {
+        for (CRCop* c : tv::CurrentWorld().FindObjectsOfType<CRCop>()) consider(c, c->m_Lifestate == CRLifeState::Live);
+    } else {
+        for (CRRobber* r : tv::CurrentWorld().FindObjectsOfType<CRRobber>())
+            consider(r, r->m_Lifestate == CRLifeState::Live);
+    }
+    return best;
+}
+
+void CRBotPilot::PlayRobber(tv::Vector3 me) {
+    const Skill s = Of(skill);
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const Sighting cop = Nearest(true, eye, kRobberSight);
+    // A new sighting, or losing one, takes the bot its reaction time to act on.
+    if (cop.seen != perceived_.seen) {
+        if (sightingSince_ < 0) sightingSince_ = frame_;
+        if (frame_ - sightingSince_ >= s.reactionFrames) {
+            perceived_ = cop;
+            sightingSince_ = -1;
+        }
+    } else {
+        sightingSince_ = -1;
+        if (cop.seen) perceived_.position = cop.position;
+    }
+
+    tv::Vector3 exit = me;
+    auto zones = tv::CurrentWorld().FindObjectsOfType<CREscape>();
+    if (!zones.empty()) exit = zones.front()->transform()->position();
+
+    // Turn the wheel of a valve within reach that still holds its door shut.
+    for (CRValve* v : tv::CurrentWorld().FindObjectsOfType<CRValve>()) {
+        if (!v->isVisible || v->m_Doorvalvestate != CRDoorValveState::DoorValveUp) continue;
+        if (Flat(me, v->transform()->position()) > 1.6f || frame_ < nextSwing_) continue;
+        Press("f");
+        ++uses;
+        nextSwing_ = frame_ + kSwingFrames;
+        break;
+    }
+
+    if (perceived_.seen && Flat(me, perceived_.position) < kFleeDistance) {
+        goal = "flee";
+        // Of eight ways out, the one that puts the most room between bot and cop, leaning to the exit.
+        const tv::Vector3 away = me - perceived_.position;
+        float bestScore = -1e9f;
+        tv::Vector3 best = me + away.Normalized() * 6;
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * kPi / 4;
+            tv::Vector3 p = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * 6;
+            if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
+            const float score = Flat(p, perceived_.position) - 0.5f * Flat(p, exit);
+            if (score > bestScore) bestScore = score, best = p;
+        }
+        WalkTo(me, best, 0.3f);
+        return;
+    }
+    goal = "escape";
+    WalkTo(me, exit, 0.1f);
+}
+
+void CRBotPilot::PlayCop(tv::Vector3 me) {
+    const Skill s = Of(skill);
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const Sighting robber = Nearest(false, eye, kCopSight);
+    if (robber.seen != perceived_.seen) {
+        if (sightingSince_ < 0) sightingSince_ = frame_;
+        if (frame_ - sightingSince_ >= s.reactionFrames) {
+            perceived_ = robber;
+            sightingSince_ = -1;
+        }
+    } else {
+        sightingSince_ = -1;
+        if (robber.seen) perceived_.position = robber.position;
+    }
+
+    if (perceived_.seen) {
+        goal = "chase";
+        const float d = Flat(me, perceived_.position);
+        if (d < kStrikeReach) {
+            const float aim = YawOf(perceived_.position - me) + random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees);
+            TurnTowards(aim);
+            if (std::fabs(Wrap(aim - Yaw())) < 25 && frame_ >= nextSwing_) {
+                Press("left ctrl");
+                ++swings;
+                nextSwing_ = frame_ + kSwingFrames;
+            }
+        }
+        WalkTo(me, perceived_.position, 0.8f);
+        return;
+    }
+    // No robber in sight: walk the ground between the exit and the cells, where robbers must pass.
+    goal = "patrol";
+    if (frame_ >= wanderUntil_ || Flat(me, wander_) < 0.8f) {
+        tv::Vector3 centre = me;
+        auto zones = tv::CurrentWorld().FindObjectsOfType<CREscape>();
+        if (!zones.empty()) centre = zones.front()->transform()->position();
+        const float a = random_.Range(0.0f, 2 * kPi);
+        const float r = random_.Range(2.0f, 10.0f);
+        wander_ = centre + tv::Vector3{std::sin(a) * r, 0, std::cos(a) * r};
+        if (mesh_) mesh_->NearestPoint(wander_, wander_);
+        wanderUntil_ = frame_ + random_.RangeInclusive(180, 360);
+    }
+    WalkTo(me, wander_, 0.6f);
+}
+
+void CRBotPilot::WalkTo(tv::Vector3 me, tv::Vector3 target, float arrive) {
+    if (Flat(me, target) < arrive) {
+        ReleaseStick();
+        return;
+    }
+    tv::Vector3 next = target;
+    if (mesh_) {
+        if (Flat(target, pathGoal_) > 1.5f || frame_ - pathFrame_ > kRepathFrames) {
+            pathGoal_ = target;
+            pathFrame_ = frame_;
+            corner_ = 1;
+            if (!mesh_->FindPath(me, target, path_)) path_.clear();
+        }
+        while (corner_ < path_.size() && Flat(me, path_[corner_]) < 0.4f) ++corner_;
+        if (corner_ < path_.size()) next = path_[corner_];
+    }
+    Steer(me, next);
+}
+
+void CRBotPilot::Steer(tv::Vector3 me, tv::Vector3 toward) {
+    tv::Vector3 dir = toward - me;
+    dir.y = 0;
+    dir = dir.Normalized();
+    if (dir.SqrMagnitude() == 0) {
+        ReleaseStick();
+        return;
+    }
+    TurnTowards(YawOf(dir));
+    // The stick is read in the body's frame: split the way to go into its right and forward parts.
+    const float yaw = Yaw() * kPi / 180.0f;
+    const float x = dir.x * std::cos(yaw) - dir.z * std::sin(yaw);
+    const float y = dir.x * std::sin(yaw) + dir.z * std::cos(yaw);
+    StickTo(x, y);
+}
+
+float CRBotPilot::Yaw() const {
+    CRPlayer* p = CRPlayer::mInstance.get();
+    return p ? p->transform()->localEulerAngles().y : 0;
+}
+
+void CRBotPilot::StickTo(float x, float y) {
+    CRJoyStickController* c = CRJoyStickController::mInstance.get();
+    tv::UIJoystick* j = c ? c->joystick.get() : nullptr;
+    auto* area = j ? j->gameObject()->GetComponent<tv::UIWidget>() : nullptr;
+    if (!area || !j->gameObject()->activeInHierarchy()) return;
+    const tv::Vector2 centre = area->ScreenCenter();
+    auto& in = tv::Input::Current();
+    if (!stickDown_) {
+        in.InjectTouch(kStickFinger, tv::TouchPhase::Began, centre);
+        stickDown_ = true;
+        return;
+    }
+    const float r = 0.45f * static_cast<float>(std::min(area->width, area->height)) * area->root()->pixelScale();
+    in.InjectTouch(kStickFinger, tv::TouchPhase::Moved, {centre.x + x * r, centre.y + y * r});
+}
+
+void CRBotPilot::ReleaseStick() {
+    if (!stickDown_) return;
+    stickDown_ = false;
+    CRJoyStickController* c = CRJoyStickController::mInstance.get();
+    tv::UIJoystick* j = c ? c->joystick.get() : nullptr;
+    auto* area = j ? j->gameObject()->GetComponent<tv::UIWidget>() : nullptr;
+    tv::Input::Current().InjectTouch(kStickFinger, tv::TouchPhase::Ended, area ? area->ScreenCenter() : tv::Vector2{});
+}
+
+void CRBotPilot::TurnTowards(float yaw) {
+    CRJoyStickController* c = CRJoyStickController::mInstance.get();
+    if (!c) return;
+    const float diff = Wrap(yaw - Yaw());
+    const float limit = Of(skill).turnDegreesPerFrame;
+    const float step = std::clamp(diff, -limit, limit);
+    const float perPixel = c->lookDegreesPerPixel * tv::StoredSettings().GetFloat("Sensitivity", 3.2f);
+    if (perPixel <= 0) return;
+    const float dx = step / perPixel;
+    auto& in = tv::Input::Current();
+    const float w = static_cast<float>(in.screenWidth());
+    const float h = static_cast<float>(in.screenHeight());
+    if (!lookDown_) {
+        if (std::fabs(dx) < 0.5f) return;
+        // Above the HUD's buttons on the right, where a thumb turns the view.
+        lookAt_ = {0.7f * w, 0.3f * h};
+        in.InjectTouch(kLookFinger, tv::TouchPhase::Began, lookAt_);
+        lookDown_ = true;
+        return;
+    }
+    if (std::fabs(dx) < 0.5f) return;
+    lookAt_.x += dx;
+    if (lookAt_.x < 0.45f * w || lookAt_.x > w) {
+        // Out of room for the thumb: lift it and put it down again next frame.
+        in.InjectTouch(kLookFinger, tv::TouchPhase::Ended, lookAt_);
+        lookDown_ = false;
+        return;
+    }
+    in.InjectTouch(kLookFinger, tv::TouchPhase::Moved, lookAt_);
+}
+
+void CRBotPilot::Press(const char* key) {
+    tv::Input::Current().InjectKey(key, true);
+    keysDown_.emplace_back(key);
+}
+
+void CRBotPilot::ReleaseKeys() {
+    for (const std::string& k : keysDown_) tv::Input::Current().InjectKey(k, false);
+    keysDown_.clear();
+}

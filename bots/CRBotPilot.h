@@ -1,0 +1,76 @@
+#pragma once
+// The autopilot of a bot device. It reads only what its own device has: its scene (the other
+// players' avatars, the prison's objects), its own player and record, and it plays only through
+// injected input: a finger on the joystick, a finger dragging the view, the fire and use keys.
+// So a bot obeys every rule a person does and cannot see through walls.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/nav/NavMesh.h"
+
+enum class CRBotSkill : int32_t { Easy = 0, Normal = 1, Hard = 2 };
+
+class CRBotPilot : public tv::Component {
+    TV_COMPONENT(CRBotPilot)
+public:
+    CRBotSkill skill = CRBotSkill::Normal;
+    uint64_t seed = 1;
+    // What the bot has done this round, for the transcript.
+    int32_t swings = 0;
+    int32_t uses = 0;
+    std::string goal = "idle";
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    struct Skill {
+        int reactionFrames;   // how long a sighting takes to change the plan
+        float aimErrorDegrees;  // spread of where the bot looks when it strikes
+        float turnDegreesPerFrame;
+    };
+    static Skill Of(CRBotSkill s);
+
+private:
+    struct Sighting {
+        bool seen = false;
+        tv::Vector3 position;
+    };
+    void EnsureMesh();
+    // The nearest avatar of that side in sight from the eye, if any.
+    Sighting Nearest(bool cops, tv::Vector3 eye, float range) const;
+    void PlayRobber(tv::Vector3 me);
+    void PlayCop(tv::Vector3 me);
+    void WalkTo(tv::Vector3 me, tv::Vector3 goal, float arrive = 0.6f);
+    void Steer(tv::Vector3 me, tv::Vector3 toward);
+    void StickTo(float x, float y);
+    void ReleaseStick();
+    void TurnTowards(float yaw);
+    void Press(const char* key);
+    void ReleaseKeys();
+    void PressStart();
+    float Yaw() const;
+
+    tv::Random random_;
+    tv::nav::NavMeshPtr mesh_;
+    std::string meshScene_;
+    std::vector<tv::Vector3> path_;
+    size_t corner_ = 0;
+    tv::Vector3 pathGoal_;
+    int64_t pathFrame_ = -1000;
+    bool stickDown_ = false;
+    bool lookDown_ = false;
+    tv::Vector2 lookAt_;
+    std::vector<std::string> keysDown_;
+    // The last sighting the bot has reacted to, and when the current one began.
+    Sighting perceived_;
+    int64_t sightingSince_ = -1;
+    tv::Vector3 wander_;
+    int64_t wanderUntil_ = 0;
+    int64_t nextSwing_ = 0;
+    int64_t frame_ = 0;
+};
