@@ -245,7 +245,7 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
             if (tv::GameObject* go = tv::Find("BotPilot"))
                 if (auto* pilot = go->GetComponent<CRBotPilot>()) {
                     dev.swings = pilot->swings;
-                    dev.propsUsed = pilot->uses;
+                    dev.propsUsed = pilot->propsPicked;
                 }
             report.devices.push_back(dev);
         });

@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "match/CRCop.h"
+#include "match/CRCopPortal.h"
 #include "match/CREscape.h"
 #include "match/CRGame.h"
 #include "match/CRJoyStickController.h"
 #include "match/CRPlayer.h"
+#include "match/CRPropBox.h"
 #include "match/CRRobber.h"
 #include "match/CRSession.h"
 #include "match/CRValve.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Fields.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 
@@ -31,6 +34,7 @@ void CRBotPilot::Describe(tv::TypeBuilder<CRBotPilot>& t) {
         .Field("seed", &CRBotPilot::seed)
         .Field("swings", &CRBotPilot::swings)
         .Field("uses", &CRBotPilot::uses)
+        .Field("propsPicked", &CRBotPilot::propsPicked)
         .Field("goal", &CRBotPilot::goal);
 }
 
@@ -123,7 +127,11 @@ void CRBotPilot::Update() {
         ReleaseStick();
         return;
     }
+    CountProps();
     const tv::Vector3 me = player->transform()->position();
+    // Jumps before the bot sets off are the round placing it, not a portal.
+    if (startDelayUntil_ >= 0 && frame_ > startDelayUntil_ && (me - lastPosition_).Magnitude() > 4) portalUsed_ = true;
+    lastPosition_ = me;
     // Until someone steps through the entrance portal the round has not begun: everyone heads there.
     if (crsession::EntranceDoorState() == 0) {
         if (tv::GameObject* entrance = tv::Find("Portal/Entrance")) {
@@ -133,6 +141,13 @@ void CRBotPilot::Update() {
         }
     }
     if (crsession::EntranceDoorState() != 1) {
+        ReleaseStick();
+        return;
+    }
+    // A person takes a moment to find their bearings where the round puts them.
+    if (startDelayUntil_ < 0) startDelayUntil_ = frame_ + random_.RangeInclusive(20, 40 + Of(skill).reactionFrames * 4);
+    if (frame_ < startDelayUntil_) {
+        goal = "look around";
         ReleaseStick();
         return;
     }
@@ -218,8 +233,72 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
         WalkTo(me, best, 0.3f);
         return;
     }
+    if (RaidBoxes(me)) return;
     goal = "escape";
     WalkTo(me, exit, 0.1f);
+}
+
+void CRBotPilot::CountProps() {
+    CRPlayer* player = CRPlayer::mInstance.get();
+    int held = 0;
+    for (const CRSTProp& p : player->m_Propslist) held += p.PropNum;
+    if (held > lastProps_) propsPicked += held - lastProps_;
+    lastProps_ = held;
+}
+
+namespace {
+// A box a person could see and strike: its object shown and, for a chest, its closed look showing.
+bool Strikable(const CRPropBox& b) {
+    if (b.PropBoxLifeState != CRLifeState::Live || !b.gameObject()->activeInHierarchy()) return false;
+    if (!b.IsChestBox()) return true;
+    tv::Transform* look = b.transform()->Find("BeginLooking");
+    auto* r = look ? look->gameObject()->GetComponent<tv::MeshRenderer>() : nullptr;
+    return r && r->enabled();
+}
+}  // namespace
+
+bool CRBotPilot::RaidBoxes(tv::Vector3 me) {
+    if (boxesWanted_ < 0) boxesWanted_ = random_.RangeInclusive(0, 3);
+    if (boxesDone_ >= boxesWanted_) return false;
+    CRPropBox* box = box_.get();
+    if (!box || !Strikable(*box)) {
+        if (box) ++boxesDone_;
+        box_ = nullptr;
+        boxSince_ = -1;
+        float best = 30;
+        for (CRPropBox* b : tv::CurrentWorld().FindObjectsOfType<CRPropBox>()) {
+            if (!Strikable(*b) || std::find(boxesTried_.begin(), boxesTried_.end(), b) != boxesTried_.end()) continue;
+            const float d = Flat(me, b->transform()->position());
+            if (d < best) best = d, box_ = b;
+        }
+        box = box_.get();
+        if (!box) {
+            boxesWanted_ = boxesDone_;
+            return false;
+        }
+        boxesTried_.push_back(box);
+    }
+    goal = "box";
+    const tv::Vector3 at = box->transform()->position();
+    if (Flat(me, at) > 1.5f) {
+        WalkTo(me, at, 1.2f);
+        return true;
+    }
+    ReleaseStick();
+    if (boxSince_ < 0) boxSince_ = frame_;
+    TurnTowards(YawOf(at - me));
+    if (std::fabs(Wrap(YawOf(at - me) - Yaw())) < 20 && frame_ >= nextSwing_) {
+        Press("left ctrl");
+        ++swings;
+        nextSwing_ = frame_ + kSwingFrames;
+    }
+    // A box that will not open for this bot is left for another.
+    if (frame_ - boxSince_ > 240) {
+        ++boxesDone_;
+        box_ = nullptr;
+        boxSince_ = -1;
+    }
+    return true;
 }
 
 void CRBotPilot::PlayCop(tv::Vector3 me) {
@@ -237,6 +316,17 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         if (robber.seen) perceived_.position = robber.position;
     }
 
+    // From the portal house a portal carries the cop into the hall the robbers must cross.
+    if (!portalUsed_ && !(perceived_.seen && Flat(me, perceived_.position) < 6)) {
+        tv::Transform* best = nullptr;
+        for (CRCopPortal* p : tv::CurrentWorld().FindObjectsOfType<CRCopPortal>())
+            if (p->gameObject()->name() == "CopToHallPortal" || !best) best = p->transform();
+        if (best && Flat(me, best->position()) < 25) {
+            goal = "portal";
+            WalkTo(me, best->position(), 0.05f);
+            return;
+        }
+    }
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);

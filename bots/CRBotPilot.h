@@ -10,7 +10,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/core/Object.h"
 #include "platform/nav/NavMesh.h"
+
+class CRPropBox;
 
 enum class CRBotSkill : int32_t { Easy = 0, Normal = 1, Hard = 2 };
 
@@ -22,6 +25,8 @@ public:
     // What the bot has done this round, for the transcript.
     int32_t swings = 0;
     int32_t uses = 0;
+    // Props that reached the bot's hands this round.
+    int32_t propsPicked = 0;
     std::string goal = "idle";
 
     void Start() override;
@@ -44,6 +49,9 @@ private:
     // The nearest avatar of that side in sight from the eye, if any.
     Sighting Nearest(bool cops, tv::Vector3 eye, float range) const;
     void PlayRobber(tv::Vector3 me);
+    // Strikes open the nearest closed box it can see; false once it wants no more boxes.
+    bool RaidBoxes(tv::Vector3 me);
+    void CountProps();
     void PlayCop(tv::Vector3 me);
     void WalkTo(tv::Vector3 me, tv::Vector3 goal, float arrive = 0.6f);
     void Steer(tv::Vector3 me, tv::Vector3 toward);
@@ -73,4 +81,15 @@ private:
     int64_t wanderUntil_ = 0;
     int64_t nextSwing_ = 0;
     int64_t frame_ = 0;
+    // A robber's plan for the round: how many boxes to raid before it makes for the exit.
+    int boxesWanted_ = -1;
+    int boxesDone_ = 0;
+    tv::Ref<CRPropBox> box_;
+    int64_t boxSince_ = -1;
+    std::vector<const CRPropBox*> boxesTried_;
+    int lastProps_ = 0;
+    // Set once the bot has been carried by a portal this round (its position jumped).
+    bool portalUsed_ = false;
+    tv::Vector3 lastPosition_;
+    int64_t startDelayUntil_ = -1;
 };

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(int64_t{0}, int64_t{100'000'000}));
     app.add_option("--seeds", seeds, "Run this many seeds from --seed on and print the wins by side")
         ->check(CLI::Range(1, 1000));
+    app.add_option("--trace-frames", o.traceEveryFrames, "A line per device this often in the transcript (0: none)")
+        ->check(CLI::Range(0, 1'000'000));
     app.add_flag("--transcript", transcript, "Print the whole transcript, not only the device lines");
     try {
         app.parse(argc, argv);
