@@ -197,10 +197,13 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
         int64_t frame = 0;
         bool allEnded = false;
         while (frame < limit && !allEnded) {
-            ls.StepFrame();
+            // The runner's frame with the watch folded into each device's turn: one hand-over per
+            // device and frame instead of two.
+            relay->Step();
             ++frame;
             allEnded = true;
-            each([&](int i, tv::Device& d) {
+            for (size_t k = 0; k < ls.size(); ++k) ls[k].Run([&, i = static_cast<int>(k)](tv::Device& d) {
+                d.Step();
                 Watch& w = watch[static_cast<size_t>(i)];
                 CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
                 CRPlayerInfo* info = mgr ? mgr->myPlayerInfo.get() : nullptr;
