@@ -224,7 +224,7 @@ void PlayerWeapons::HitScan(const BattleWeapon& w, int32_t damage) {
         tv::Collider* c = hit.collider;
         if (c->isTrigger() || hit.gameObject->CompareTag("Player")) continue;
         end = hit.point;
-        if (hit.gameObject->CompareTag("EnemyTag"))
+        if (hit.gameObject->CompareTag("EnemyTag")) {
             if (auto* bot = hit.gameObject->GetComponentInParent<enemyLogic>()) {
                 if (bloodSplash) tv::Instantiate(bloodSplash, hit.point, tv::Quaternion::Identity());
                 MarkHit();
@@ -233,7 +233,11 @@ void PlayerWeapons::HitScan(const BattleWeapon& w, int32_t damage) {
                 // The player's own kills count for the battle's record.
                 if (before > 0 && bot->blood <= 0)
                     if (Game* g = Game::mInstance.get()) g->AddIKill();
+            } else {
+                // A remote soldier of the team battle reports the hit to its own device.
+                hit.gameObject->SendMessageUpwards("OnDamaged", tv::Value(static_cast<int>(damage)));
             }
+        }
         break;
     }
     if (tracer && w.kind != BattleWeapon::Melee) {

@@ -1,6 +1,8 @@
 #include "frontend/Register.h"
 
+#include "frontend/UIButtonEventKit.h"
 #include "frontend/UIChatBtnEvent.h"
+#include "frontend/UIDataReader.h"
 #include "frontend/UIChatDirector.h"
 #include "frontend/UIEventListenerDemo.h"
 #include "frontend/UIInputByQuill.h"
@@ -10,6 +12,7 @@
 #include "frontend/UIStoreBtnEvent.h"
 #include "frontend/UIStoreDirector.h"
 #include "frontend/UIStoreFingerEvent.h"
+#include "frontend/UIStoreFrontSprite.h"
 #include "frontend/UIStoreWeaponPrefab.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -26,4 +29,7 @@ void RegisterFrontendComponents() {
     tv::RegisterComponent<UIChatBtnEvent>();
     tv::RegisterComponent<UIInputByQuill>();
     tv::RegisterComponent<UIInputOnSubmit>();
+    tv::RegisterComponent<UIButtonEventKit>();
+    tv::RegisterComponent<UIStoreFrontSprite>();
+    tv::RegisterComponent<UIDataReader>();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The front end's scene controller. Buttons reach the match and battle controllers through its
-// class-wide events; the panels and scene changes it also drives build on this.
+// class-wide events; it also shows and hides the scene's panels by tag, changes scenes (through the
+// loading screen where a load takes a while), slides the menus and watches coins and the connection.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
 class UIMenuDirector : public tv::Component {
     TV_COMPONENT(UIMenuDirector)
@@ -61,17 +63,49 @@ public:
     // The director of the loaded scene; null between one scene's director and the next.
     static inline thread_local tv::Ref<UIMenuDirector> mInstance;
 
-    SceneTag curSceneTag = SceneTag::Nil;
-    // The chat-text panel has been pushed into view.
-    bool isShowChatText = false;
+    // The loading screen and the UI root it replaces; assigned in the scene, never looked up.
+    tv::Ref<tv::GameObject> mUIRootLoading;
+    tv::Ref<tv::GameObject> lUIRootLoading;
+    // Moved out of the banner's way while adverts are off; assigned in the scene.
+    tv::Ref<tv::GameObject> forAdsBannerNode;
+    // Local height of the raised chat bar.
+    float chatPosY = 0;
+    // The scene the next play action loads.
+    SceneTag curSceneTag = SceneTag::SinglePlayer;
+    // The chat lines are in view.
+    bool isShowChatText = true;
+    // The chat input panel is open.
+    bool isChat = false;
+    // Coin balance of the previous and of this frame; a fall shows the spending notice.
+    int32_t preCoins = 0;
+    int32_t curCoins = 0;
+    // Weapon type of the pending upgrade (1 Deagle, 2 AK, 3 M4, 4 Rifle).
+    int32_t wTag = 0;
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Shows (pops up) or hides (pushes away) the panel a tag names; a missing panel does nothing.
     void PopPanel(PanelTag pTag);
     void PushPanel(PanelTag pTag);
     bool IsPanelShown(PanelTag pTag) const;
+    // The scene object a tag names; null when the scene lacks it.
+    tv::GameObject* PanelObject(PanelTag pTag) const { return Panel(pTag); }
+
+    void ToScene(SceneTag sTag);
+    void ToSelectedModPic(SceneModTag sTag);
+    void ToSubScene(MenuSubSceneTag) {}
+    void GetWeaponType(int32_t mtag) { wTag = mtag; }
+    // Slide the top and side menus out and back, and the chat bar up and down.
+    void TopUpEvent();
+    void TopDownEvent();
+    void BottomUpEvent();
+    void BottomDownEvent();
+    // Fades the chat lines out (true) or in (false).
+    void PushChatTextEvent(bool bTemp);
+    void MovePositionForBanner();
 
     void GenGamePauseEvent();
     void GenGameResartEvent();
@@ -103,9 +137,28 @@ public:
     // The engine's scene for a tag; empty (no scene) for Nil and for values outside the enumeration.
     static std::string GetSceneNameByTag(SceneTag sTag);
 
+    tv::Routine StartSingleScene();
+    tv::Routine PushAddBulletTipsPanel(float seconds);
+    tv::Routine PoPBottomUpBtn(float seconds);
+    tv::Routine PoPTopDownBtn(float seconds);
+    tv::Routine PushUIRootLoading(float seconds);
+
+    // Sets the chat-lines button's sprites to "PopChatText" (shown) or "PushChatText" (hidden).
+    static void SetChatTextButtonSprites(tv::GameObject* button, bool shown);
+
+    // The console and calls by name give tags as numbers.
+    void PopPanelByNumber(int32_t t) { PopPanel(static_cast<PanelTag>(t)); }
+    void PushPanelByNumber(int32_t t) { PushPanel(static_cast<PanelTag>(t)); }
+    void ToSceneByNumber(int32_t t) { ToScene(static_cast<SceneTag>(t)); }
+    void ToSelectedModPicByNumber(int32_t t) { ToSelectedModPic(static_cast<SceneModTag>(t)); }
+
 private:
     static constexpr size_t kPanelTagCount = 24;
     tv::GameObject* Panel(PanelTag pTag) const;
     void FadePanel(PanelTag pTag, float duration, float alpha);
+    void ShowCoinNotice(const std::string& text);
+    void WatchConnection();
     std::array<tv::Ref<tv::GameObject>, kPanelTagCount> panels_;
+    tv::Ref<tv::GameObject> backSprite_, addBulletTipsLabel_, coinTipsPanel_, bottomUpBtn_, topDownBtn_,
+        verifyLabel_, switchBtn_, pushChatTextBtn_, chatText_;
 };

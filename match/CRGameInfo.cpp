@@ -140,7 +140,10 @@ bool CRGameInfo::ApplyGameInfoText(std::string_view str) {
     CRWorldState* w = World();
     if (!w) return false;
     GatherState(*w, false);
-    if (!state_.ApplyGameInfoString(str)) return false;
+    if (!state_.ApplyGameInfoString(str)) {
+        tv::LogWarning("match-state text dropped: it does not have eight sections");
+        return false;
+    }
     WriteBack(*w);
     ApplyProps(*w);
     return true;

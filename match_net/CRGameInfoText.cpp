@@ -94,6 +94,17 @@ void ReadStates(std::string_view section, int32_t hi, std::vector<int32_t>& stat
 
 }  // namespace
 
+CRGameInfoState CRGameInfoState::OfSizes(size_t staticValveCount, size_t dynamicValveCount, size_t ladderCount,
+                                         size_t boxCount, size_t doorCount) {
+    CRGameInfoState s;
+    s.staticValves.resize(staticValveCount);
+    s.dynamicValves.resize(dynamicValveCount);
+    s.ladders.resize(ladderCount);
+    s.probBoxs.resize(boxCount);
+    s.doors.resize(doorCount);
+    return s;
+}
+
 void CRGameInfoState::AppendGameInfoString(std::string& out) const {
     AppendList(out, staticValves, AppendValve);
     out += '@';

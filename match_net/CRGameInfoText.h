@@ -39,6 +39,10 @@ struct CRGameInfoState {
 
     bool operator==(const CRGameInfoState&) const = default;
 
+    // A receiver's values before any text: its map's list sizes, everything at its default.
+    static CRGameInfoState OfSizes(size_t staticValveCount, size_t dynamicValveCount, size_t ladderCount,
+                                   size_t boxCount, size_t doorCount);
+
     void AppendGameInfoString(std::string& out) const;
     std::string ParseGameInfoToString() const;
 

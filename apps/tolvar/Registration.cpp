@@ -42,6 +42,9 @@
 #ifdef TOLVAR_HAS_BATTLE
 #include "battle/Register.h"
 #endif
+#ifdef TOLVAR_HAS_TEAM_NET
+#include "team_net/Register.h"
+#endif
 
 namespace tolvar {
 
@@ -82,6 +85,9 @@ void RegisterEverything() {
 #endif
 #ifdef TOLVAR_HAS_BATTLE
     RegisterBattleComponents();
+#endif
+#ifdef TOLVAR_HAS_TEAM_NET
+    RegisterTeamNetComponents();
 #endif
 }
 

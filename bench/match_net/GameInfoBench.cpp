@@ -9,13 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/match_net/BaselineText.h"
+#include "frontend/Register.h"
 #include "match/CRGameInfo.h"
 #include "match/CRProp.h"
 #include "match/CRWorldState.h"
 #include "match/Register.h"
 #include "match_net/CRGameInfoText.h"
 #include "match_net/Register.h"
-#include "frontend/Register.h"
 #include "platform/core/Device.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
@@ -43,13 +44,7 @@ CRGameInfoState FullPrison() {
 
 // The receiver's lists before the text: the same map, other values.
 CRGameInfoState Receiver() {
-    CRGameInfoState s;
-    s.staticValves.resize(26);
-    s.dynamicValves.resize(26);
-    s.ladders.resize(10);
-    s.probBoxs.resize(24);
-    s.doors.resize(26);
-    return s;
+    return CRGameInfoState::OfSizes(26, 26, 10, 24, 26);
 }
 
 void BaselineValves(std::ostringstream& o, const std::vector<CRValveSyncState>& v) {
@@ -82,14 +77,7 @@ std::string BaselineWrite(const CRGameInfoState& s) {
     return o.str();
 }
 
-std::vector<std::string> SplitCopies(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::string cur;
-    std::istringstream in(s);
-    while (std::getline(in, cur, sep)) out.push_back(cur);
-    if (!s.empty() && s.back() == sep) out.emplace_back();
-    return out;
-}
+using benchbaseline::SplitCopies;
 std::vector<float> BaselineComponents(const std::string& s) {
     std::vector<float> out;
     for (const std::string& c : SplitCopies(s.substr(1, s.size() - 2), ',')) out.push_back(static_cast<float>(std::stod(c)));

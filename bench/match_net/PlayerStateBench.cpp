@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/match_net/BaselineText.h"
 #include "match_net/CRPlayerInfo.h"
 
 namespace {
@@ -53,14 +54,7 @@ std::string BaselineWrite(const CRPlayerInfoRecord& r) {
 }
 
 // The baseline reader: split into strings, std::stoi and std::stod per field.
-std::vector<std::string> SplitCopies(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::string cur;
-    std::istringstream in(s);
-    while (std::getline(in, cur, sep)) out.push_back(cur);
-    if (!s.empty() && s.back() == sep) out.emplace_back();
-    return out;
-}
+using benchbaseline::SplitCopies;
 template <size_t N>
 void BaselineComponents(const std::string& s, float (&out)[N]) {
     auto parts = SplitCopies(s.substr(1, s.size() - 2), ',');

@@ -1,5 +1,6 @@
 // Frame time of the windowed client under whatever GL the machine has (Mesa's llvmpipe in CI):
-// 2 000 boxes and 200 widgets, against the frame of an empty scene measured in the same run.
+// 2 000 boxes and 200 widgets, and a lit yard with 8 avatars under each of the scene looks, against
+// the frame of an empty scene measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -85,13 +86,51 @@ json Scene(int boxes, int widgets) {
     return {{"objects", objs}};
 }
 
-void Frame(benchmark::State& state, int boxes, int widgets) {
+// A walled yard in the sun with 8 capsule avatars, seen from a player's eyes, with the given look
+// settings (null: a scene without any).
+json Yard(const json& settings) {
+    json objs = json::array();
+    objs.push_back({{"name", "Main Camera"},
+                    {"tag", "MainCamera"},
+                    {"position", {0, 1.7, -12}},
+                    {"euler", {8, 0, 0}},
+                    {"components", {{{"type", "Camera"}}}}});
+    objs.push_back({{"name", "Sun"}, {"euler", {50, -30, 0}}, {"components", {{{"type", "Light"}}}}});
+    objs.push_back({{"name", "Yard"},
+                    {"scale", {8, 1, 8}},
+                    {"components", {{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"castShadows", false}}}}});
+    for (int i = 0; i < 4; ++i) {
+        bool side = i % 2;
+        float at = i < 2 ? -20.0f : 20.0f;
+        objs.push_back({{"name", Named("Wall", i)},
+                        {"position", side ? json{at, 2, 0} : json{0, 2, at}},
+                        {"scale", side ? json{0.6, 4, 40} : json{40, 4, 0.6}},
+                        {"components", {{{"type", "MeshRenderer"}, {"color", {0.6, 0.6, 0.55, 1}}}}}});
+    }
+    for (int i = 0; i < 12; ++i)
+        objs.push_back({{"name", Named("Crate", i)},
+                        {"position", {(i % 4) * 5 - 8, 0.5, (i / 4) * 6 - 2}},
+                        {"components", {{{"type", "MeshRenderer"}, {"color", {0.6, 0.4, 0.2, 1}}}}}});
+    for (int i = 0; i < 8; ++i)
+        objs.push_back({{"name", Named("Avatar", i)},
+                        {"position", {(i % 4) * 2.5 - 4, 1, (i / 4) * 3 - 4}},
+                        {"components",
+                         {{{"type", "MeshRenderer"}, {"mesh", "capsule"}, {"color", {0.9, 0.5 + i * 0.05, 0.1, 1}}}}}});
+    if (!settings.is_null()) {
+        json s = settings;
+        s["type"] = "RenderSettings";
+        objs.push_back({{"name", "Render Settings"}, {"components", {s}}});
+    }
+    return {{"objects", objs}};
+}
+
+void FrameOf(benchmark::State& state, const json& scene) {
     Rig& rig = TheRig();
     if (!rig.client) {
         state.SkipWithError("no window");
         return;
     }
-    auto r = rig.device->scenes().LoadSceneFromJson("Bench", Scene(boxes, widgets), "bench");
+    auto r = rig.device->scenes().LoadSceneFromJson("Bench", scene, "bench");
     if (!r) {
         state.SkipWithError(r.error().c_str());
         return;
@@ -102,6 +141,10 @@ void Frame(benchmark::State& state, int boxes, int widgets) {
         glFinish();  // the software rasteriser's threads finish the frame here
     }
     state.counters["draw_calls"] = rig.client->render().stats.drawCalls;
+}
+
+void Frame(benchmark::State& state, int boxes, int widgets) {
+    FrameOf(state, Scene(boxes, widgets));
 }
 
 void BM_FrameEmptyScene(benchmark::State& s) {
@@ -117,7 +160,25 @@ void BM_Frame2000Boxes200Widgets(benchmark::State& s) {
     Frame(s, 2000, 200);
 }
 
+// The defaults bring the sky and 1024-texel shadows; fog and smoothed edges are asked for.
+const json kFogAndSky = {{"fog", true}, {"fogStart", 15}, {"fogEnd", 60}, {"shadows", false}};
+const json kShadows = {{"fog", true}, {"fogStart", 15}, {"fogEnd", 60}};
+const json kShadows2048 = {{"fog", true}, {"fogStart", 15}, {"fogEnd", 60}, {"shadowResolution", 2048}};
+const json kTwoSamples = {{"fog", true}, {"fogStart", 15}, {"fogEnd", 60}, {"antiAliasing", 2}};
+const json kFourSamples = {{"fog", true}, {"fogStart", 15}, {"fogEnd", 60}, {"antiAliasing", 4}};
+
+void BM_FrameYard(benchmark::State& s, const json* settings) {
+    FrameOf(s, Yard(*settings));
+}
+const json kNoSettings;
+
 BENCHMARK(BM_FrameEmptyScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameYard, plain, &kNoSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameYard, sky_fog, &kFogAndSky)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameYard, sky_fog_shadows, &kShadows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameYard, sky_fog_shadows2048, &kShadows2048)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameYard, sky_fog_shadows_2samples, &kTwoSamples)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameYard, sky_fog_shadows_4samples, &kFourSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000Boxes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame200Widgets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000Boxes200Widgets)->Unit(benchmark::kMillisecond);

@@ -10,12 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    CRGameInfoState s;
-    s.staticValves.resize(3);
-    s.dynamicValves.resize(2);
-    s.ladders.resize(2);
-    s.probBoxs.resize(3);
-    s.doors.resize(2);
+    CRGameInfoState s = CRGameInfoState::OfSizes(3, 2, 2, 3, 2);
     s.PropDynamicIndexCount = 9;
     const CRGameInfoState before = s;
     if (!s.ApplyGameInfoString(text)) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/core/World.h"
 
 namespace tv {
 
@@ -63,6 +65,15 @@ std::shared_ptr<const AudioMixer::Clip> AudioMixer::Tone() {
         c->samples[static_cast<size_t>(i) * 2] = c->samples[static_cast<size_t>(i) * 2 + 1] = s;
     }
     return c;
+}
+
+void AudioMixer::OnSceneLoaded() {
+    std::set<std::string> used;
+    for (AudioSource* src : device_.world().FindObjectsOfType<AudioSource>()) used.insert(src->clip);
+    // Voices hold their clip, so the count also says whether one is still playing.
+    std::lock_guard lock(mutex_);
+    for (auto it = clips_.begin(); it != clips_.end();)
+        it = it->second.use_count() == 1 && !used.count(it->first) ? clips_.erase(it) : std::next(it);
 }
 
 std::shared_ptr<const AudioMixer::Clip> AudioMixer::LoadClip(const std::string& name) {

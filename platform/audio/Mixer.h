@@ -49,6 +49,9 @@ public:
 
     // Plays what the device's sound sources played this frame.
     void OnEndOfFrame() override;
+    // Forgets the clips that neither a voice nor a sound source of the new scene uses.
+    void OnSceneLoaded() override;
+    size_t cachedClips() const { return clips_.size(); }
 
 private:
     struct Clip {

@@ -7,6 +7,8 @@ namespace tv {
 
 namespace {
 
+thread_local GpuObjectCounts tLive;
+
 Result<GLuint> Compile(GLenum kind, const char* source) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
@@ -51,6 +53,7 @@ Result<GLuint> BuildProgram(const char* vertexSource, const char* fragmentSource
 
 GpuMesh UploadMesh(const MeshData& data) {
     GpuMesh m;
+    ++tLive.meshes;
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -84,6 +87,7 @@ GpuMesh UploadMesh(const MeshData& data) {
 }
 
 void FreeMesh(GpuMesh& m) {
+    if (m.vao) --tLive.meshes;
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ebo) glDeleteBuffers(1, &m.ebo);
@@ -94,6 +98,7 @@ GpuTexture UploadTexture(const uint8_t* rgba, int width, int height, bool smooth
     GpuTexture t;
     t.width = width;
     t.height = height;
+    ++tLive.textures;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -107,8 +112,35 @@ GpuTexture UploadTexture(const uint8_t* rgba, int width, int height, bool smooth
 }
 
 void FreeTexture(GpuTexture& t) {
-    if (t.id) glDeleteTextures(1, &t.id);
+    if (t.id) {
+        --tLive.textures;
+        glDeleteTextures(1, &t.id);
+    }
     t = {};
+}
+
+GpuTexture CreateDepthTexture(int size) {
+    GpuTexture t;
+    t.width = t.height = size;
+    ++tLive.textures;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Linear filtering of a compared depth texture blends four comparisons: softer shadow edges.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return t;
+}
+
+GpuObjectCounts LiveGpuObjects() {
+    return tLive;
 }
 
 namespace {

@@ -36,6 +36,16 @@ struct GpuTexture {
 GpuTexture UploadTexture(const uint8_t* rgba, int width, int height, bool smooth = true);
 void FreeTexture(GpuTexture& texture);
 
+// A square depth texture that compares against a reference (a shadow map); outside it reads as lit.
+GpuTexture CreateDepthTexture(int size);
+
+// GL meshes and textures alive on this thread's context, for tests that check nothing leaks.
+struct GpuObjectCounts {
+    int meshes = 0;
+    int textures = 0;
+};
+GpuObjectCounts LiveGpuObjects();
+
 // Screen-space quads in pixels with the origin at the bottom left, textured and tinted, drawn in as
 // few calls as the texture changes allow.
 class QuadBatch {

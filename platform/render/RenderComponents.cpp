@@ -1,11 +1,13 @@
 #include "platform/render/RenderComponents.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/World.h"
 
 namespace tv {
 
@@ -35,11 +37,19 @@ MaterialPtr MaterialLibrary::Get(const std::string& name) {
     return m;
 }
 
+void MaterialLibrary::OnSceneLoaded() {
+    // Materials no renderer holds any more are read again when asked for; the ones still held stay
+    // shared, so a tint of a kept object's material still reaches the new scene's users of it.
+    for (auto it = materials_.begin(); it != materials_.end();)
+        it = it->second.use_count() == 1 ? materials_.erase(it) : std::next(it);
+}
+
 TV_DEFINE_COMPONENT(MeshRenderer)
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh)
         .Field("lit", &MeshRenderer::lit)
+        .Field("castShadows", &MeshRenderer::castShadows)
         .Property<std::string>(
             "material", [](const MeshRenderer& r) { return r.materialName_; },
             [](MeshRenderer& r, const std::string& v) { r.SetMaterialName(v); })
@@ -93,7 +103,8 @@ void TextMesh::Describe(TypeBuilder<TextMesh>& t) {
     t.Field("text", &TextMesh::text)
         .Field("color", &TextMesh::color)
         .Field("characterSize", &TextMesh::characterSize)
-        .Field("fontSize", &TextMesh::fontSize);
+        .Field("fontSize", &TextMesh::fontSize)
+        .Field("font", &TextMesh::font);
 }
 
 TV_DEFINE_COMPONENT(ScreenImage)
@@ -102,11 +113,35 @@ void ScreenImage::Describe(TypeBuilder<ScreenImage>& t) {
     t.Field("color", &ScreenImage::color).Field("texture", &ScreenImage::texture);
 }
 
+TV_DEFINE_COMPONENT(RenderSettings)
+
+void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
+    t.Field("sky", &RenderSettings::sky)
+        .Field("skyTop", &RenderSettings::skyTop)
+        .Field("skyHorizon", &RenderSettings::skyHorizon)
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStart", &RenderSettings::fogStart)
+        .Field("fogEnd", &RenderSettings::fogEnd)
+        .Field("shadows", &RenderSettings::shadows)
+        .Field("shadowResolution", &RenderSettings::shadowResolution)
+        .Field("shadowDistance", &RenderSettings::shadowDistance)
+        .Field("shadowStrength", &RenderSettings::shadowStrength)
+        .Field("antiAliasing", &RenderSettings::antiAliasing);
+}
+
+RenderSettings* RenderSettings::Active() {
+    for (RenderSettings* s : Device::Current().world().FindObjectsOfType<RenderSettings>())
+        if (s->enabled()) return s;
+    return nullptr;
+}
+
 void RegisterRenderComponents() {
     RegisterComponent<MeshRenderer>();
     RegisterComponent<Light>();
     RegisterComponent<TextMesh>();
     RegisterComponent<ScreenImage>();
+    RegisterComponent<RenderSettings>();
 }
 
 }  // namespace tv

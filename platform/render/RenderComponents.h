@@ -25,6 +25,8 @@ public:
     explicit MaterialLibrary(Device& device) : device_(device) {}
     static MaterialLibrary& Of(Device& device) { return device.Service<MaterialLibrary>(); }
     MaterialPtr Get(const std::string& name);
+    void OnSceneLoaded() override;
+    size_t cachedCount() const { return materials_.size(); }
 
 private:
     Device& device_;
@@ -36,6 +38,7 @@ class MeshRenderer : public Component {
 public:
     std::string mesh = "box";  // a primitive shape or a mesh under assets/meshes/ (NAME.obj)
     bool lit = true;
+    bool castShadows = true;  // into the sun's shadow map, where the scene's settings turn it on
 
     // The shared material, which other renderers may use too.
     MaterialPtr sharedMaterial() const;
@@ -74,6 +77,7 @@ public:
     Color color = Color::White();
     float characterSize = 0.5f;
     int fontSize = 48;  // pixels of the rasterised text
+    std::string font;   // a font name as UILabel.font takes it; empty: DejaVu Sans
 };
 
 // A full-screen image over the 3D view (a red flash when hit); drawn while enabled.
@@ -82,6 +86,37 @@ class ScreenImage : public Component {
 public:
     Color color = Color::White();
     std::string texture;  // empty: a plain colour
+};
+
+// How a scene's frame looks beyond its objects: a sky behind them, distance fog, the sun's shadows
+// and smoothed edges. One per scene (the first enabled one counts); a scene without one draws
+// plain background colours without fog, shadows or multisampling. Headless runs keep it as data.
+class RenderSettings : public Component {
+    TV_COMPONENT(RenderSettings)
+public:
+    // A gradient from the horizon up to the zenith behind every perspective camera whose
+    // background is opaque; below the horizon it stays at the horizon colour.
+    bool sky = true;
+    Color skyTop{0.20f, 0.40f, 0.78f, 1};
+    Color skyHorizon{0.72f, 0.82f, 0.92f, 1};
+    // Surfaces fade linearly into the fog colour between these distances from the camera; a fog
+    // colour equal to the horizon's makes far walls melt into the sky.
+    bool fog = false;
+    Color fogColor{0.72f, 0.82f, 0.92f, 1};
+    float fogStart = 30;
+    float fogEnd = 150;
+    // The scene's light casts shadows within shadowDistance of the main camera.
+    bool shadows = true;
+    int shadowResolution = 1024;   // texels per side of the shadow map, 256 to 4096
+    float shadowDistance = 40;     // world units
+    float shadowStrength = 0.8f;   // 1: shadowed surfaces keep only ambient light
+    // Samples per pixel of the 3D view (1: none; 2, 4 or 8 smooth the edges); the UI above it is
+    // drawn without. Off by default: Mesa's software renderer takes about three times as long
+    // for a multisampled frame, which phones without a GPU budget cannot afford.
+    int antiAliasing = 1;
+
+    // The first enabled one among active objects of the current device, or null.
+    static RenderSettings* Active();
 };
 
 void RegisterRenderComponents();

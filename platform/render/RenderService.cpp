@@ -27,10 +27,13 @@ layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aUvRect;
 uniform mat4 uViewProj;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
+    vec4 world = aModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+    vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = aUvRect.xy + aUv * aUvRect.zw;
     vColor = aColor;
@@ -39,6 +42,7 @@ void main() {
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -47,16 +51,82 @@ uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform float uShadowTexel;
 out vec4 outColor;
+float Sunlit(vec3 n) {
+    // Pushed off the surface along its normal, so that it does not shadow itself.
+    vec4 p = uLightViewProj * vec4(vWorld + n * uShadowBias, 1.0);
+    vec3 q = p.xyz / p.w * 0.5 + 0.5;
+    if (q.z >= 1.0) return 1.0;
+    float t = uShadowTexel * 0.75;
+    float s = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-t, -t), q.z)) +
+                      texture(uShadowMap, vec3(q.xy + vec2(t, -t), q.z)) +
+                      texture(uShadowMap, vec3(q.xy + vec2(-t, t), q.z)) +
+                      texture(uShadowMap, vec3(q.xy + vec2(t, t), q.z)));
+    // Fades out towards the map's edge instead of ending in a line.
+    vec2 e = abs(q.xy * 2.0 - 1.0);
+    s = mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
+    return 1.0 - uShadowStrength * (1.0 - s);
+}
 void main() {
     vec4 c = vColor;
     if (uUseTex != 0) c *= texture(uTex, vUv);
     if (uLit != 0) {
-        float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+        vec3 n = normalize(vNormal);
+        float d = max(dot(n, -uLightDir), 0.0);
+        if (uShadows != 0 && d > 0.0) d *= Sunlit(n);
         c.rgb *= uAmbient + uLightColor * d;
     }
     if (c.a < 0.004) discard;
+    if (uFog != 0) {
+        float f = clamp((distance(vWorld, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        c.rgb = mix(c.rgb, uFogColor, f);
+    }
     outColor = c;
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole view; each pixel looks up the sky along its ray.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    vFar = w.xyz / w.w;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vFar;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 outColor;
+void main() {
+    float up = clamp(normalize(vFar - uEye).y, 0.0, 1.0);
+    outColor = vec4(mix(uHorizon, uTop, 1.0 - pow(1.0 - up, 2.5)), 1.0);
 }
 )";
 
@@ -151,9 +221,39 @@ RenderService::RenderService(Device& device) : device_(device) {
         lightDirLoc_ = glGetUniformLocation(program_, "uLightDir");
         lightColorLoc_ = glGetUniformLocation(program_, "uLightColor");
         ambientLoc_ = glGetUniformLocation(program_, "uAmbient");
+        eyeLoc_ = glGetUniformLocation(program_, "uEye");
+        fogLoc_ = glGetUniformLocation(program_, "uFog");
+        fogColorLoc_ = glGetUniformLocation(program_, "uFogColor");
+        fogRangeLoc_ = glGetUniformLocation(program_, "uFogRange");
+        shadowsLoc_ = glGetUniformLocation(program_, "uShadows");
+        shadowMapLoc_ = glGetUniformLocation(program_, "uShadowMap");
+        lightViewProjLoc_ = glGetUniformLocation(program_, "uLightViewProj");
+        shadowStrengthLoc_ = glGetUniformLocation(program_, "uShadowStrength");
+        shadowBiasLoc_ = glGetUniformLocation(program_, "uShadowBias");
+        shadowTexelLoc_ = glGetUniformLocation(program_, "uShadowTexel");
+        glUseProgram(program_);
+        glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+        glUniform1i(shadowMapLoc_, 1);
+        glUseProgram(0);
     } else {
         device_.log().Error("renderer: " + p.error());
     }
+    if (auto d = BuildProgram(kDepthVertex, kDepthFragment)) {
+        depthProgram_ = *d;
+        depthViewProjLoc_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    } else {
+        device_.log().Error("renderer: " + d.error());
+    }
+    if (auto k = BuildProgram(kSkyVertex, kSkyFragment)) {
+        skyProgram_ = *k;
+        skyInvViewProjLoc_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+        skyEyeLoc_ = glGetUniformLocation(skyProgram_, "uEye");
+        skyTopLoc_ = glGetUniformLocation(skyProgram_, "uTop");
+        skyHorizonLoc_ = glGetUniformLocation(skyProgram_, "uHorizon");
+    } else {
+        device_.log().Error("renderer: " + k.error());
+    }
+    glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
     quads_ = std::make_unique<QuadBatch>();
     text_ = std::make_unique<TextRaster>(device_.scenes().assetsDir());
@@ -173,8 +273,13 @@ void RenderService::ReleaseGpu() {
     meshes_.clear();
     textures_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    if (program_) glDeleteProgram(program_);
-    instanceVbo_ = program_ = 0;
+    for (GLuint prog : {program_, depthProgram_, skyProgram_})
+        if (prog) glDeleteProgram(prog);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    FreeTexture(shadowMap_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    FreeMultisample();
+    instanceVbo_ = program_ = depthProgram_ = skyProgram_ = emptyVao_ = shadowFbo_ = 0;
     quads_.reset();
     text_.reset();
 }
@@ -184,10 +289,36 @@ void RenderService::AddLayer(std::string name, Layer layer) {
 }
 
 void RenderService::OnSceneLoaded() {
-    // Textures and meshes are cheap to reload; a new scene starts without the old one's.
-    for (auto& [n, t] : textures_) FreeTexture(t);
-    textures_.clear();
+    if (released_) return;
+    // What the new scene draws stays; the rest of the old scene's meshes, textures and text goes,
+    // so that memory does not grow with every map played. What shows up later loads on first use.
+    std::set<std::string> meshes{"quad"}, textures;
+    for (MeshRenderer* r : device_.world().FindObjectsOfType<MeshRenderer>()) {
+        meshes.insert(r->mesh);
+        if (!r->drawnMaterial().texture.empty()) textures.insert(r->drawnMaterial().texture);
+    }
+    for (ScreenImage* img : device_.world().FindObjectsOfType<ScreenImage>()) textures.insert(img->texture);
+    std::set<std::string> texturePaths;
+    for (const std::string& t : textures)
+        texturePaths.insert((device_.scenes().assetsDir() / "textures" / (t + ".png")).string());
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (meshes.count(it->first)) {
+            ++it;
+            continue;
+        }
+        FreeMesh(it->second);
+        it = meshes_.erase(it);
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (texturePaths.count(it->first)) {
+            ++it;
+            continue;
+        }
+        FreeTexture(it->second);
+        it = textures_.erase(it);
+    }
     missing_.clear();
+    text_->Clear();
 }
 
 const GpuTexture* RenderService::TextureFile(const std::filesystem::path& file, bool smooth) {
@@ -233,7 +364,35 @@ void RenderService::OnDraw() {
     if (released_) return;
     drawCallsThisFrame_ = 0;
     renderersThisFrame_ = 0;
+    stats.shadowCasters = 0;
     int w = width(), h = height();
+
+    const RenderSettings* settings = RenderSettings::Active();
+    Light* light = nullptr;
+    for (Light* l : device_.world().FindObjectsOfType<Light>())
+        if (l->enabled()) {
+            light = l;
+            break;
+        }
+    look_ = {};
+    if (settings) {
+        look_.sky = settings->sky && skyProgram_;
+        look_.skyTop = settings->skyTop;
+        look_.skyHorizon = settings->skyHorizon;
+        look_.fog = settings->fog;
+        look_.fogColor = settings->fogColor;
+        look_.fogStart = settings->fogStart;
+        look_.fogEnd = settings->fogEnd;
+        look_.shadowStrength = std::clamp(settings->shadowStrength, 0.0f, 1.0f);
+        if (settings->shadows && light && depthProgram_) DrawShadowMap(*settings, *light);
+    }
+    bool multisampled = settings && settings->antiAliasing > 1 && BeginMultisample(settings->antiAliasing);
+    stats.samples = multisampled ? msaaSamples_ : 1;
+    if (!multisampled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        FreeMultisample();
+    }
+
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -246,6 +405,7 @@ void RenderService::OnDraw() {
         if (c->enabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cams) DrawCamera(*c);
+    if (multisampled) ResolveMultisample();
 
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
@@ -266,6 +426,172 @@ void RenderService::OnDraw() {
     stats.components = device_.world().componentCount();
 }
 
+bool RenderService::BeginMultisample(int samples) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, static_cast<int>(most));
+    if (samples < 2) return false;
+    int w = width(), h = height();
+    if (!msaaFbo_ || w != msaaWidth_ || h != msaaHeight_ || samples != msaaSamples_) {
+        FreeMultisample();
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        msaaWidth_ = w;
+        msaaHeight_ = h;
+        msaaSamples_ = samples;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            device_.log().Warning("renderer: no multisampled target; edges are drawn without smoothing");
+            FreeMultisample();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    return true;
+}
+
+void RenderService::ResolveMultisample() {
+    int w = width(), h = height();
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderService::FreeMultisample() {
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    msaaWidth_ = msaaHeight_ = msaaSamples_ = 0;
+}
+
+void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) {
+    int size = std::clamp(settings.shadowResolution, 256, 4096);
+    if (shadowMap_.width != size) {
+        FreeTexture(shadowMap_);
+        shadowMap_ = CreateDepthTexture(size);
+        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.id, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            FreeTexture(shadowMap_);
+            return;
+        }
+    }
+    Camera* cam = Camera::main();
+    if (!cam)
+        for (Camera* c : device_.world().FindObjectsOfType<Camera>())
+            if (c->enabled() && !cam) cam = c;
+    if (!cam) return;
+
+    // A square of the light's view around the nearer part of what the camera sees, moved in whole
+    // texels so that shadow edges hold still while the camera turns and walks.
+    float reach = std::max(settings.shadowDistance, 1.0f);
+    float radius = reach * 0.6f;
+    const Transform* ct = cam->transform();
+    Vector3 centre = ct->position() + ct->forward() * (reach * 0.45f);
+    Quaternion rot = light.transform()->rotation();
+    Vector3 right = rot * Vector3{1, 0, 0}, up = rot * Vector3{0, 1, 0}, fwd = rot * Vector3{0, 0, 1};
+    float texel = 2 * radius / size;
+    float cx = Dot(centre, right), cy = Dot(centre, up);
+    centre += right * (std::floor(cx / texel) * texel - cx) + up * (std::floor(cy / texel) * texel - cy);
+    // Casters up to this far behind the square towards the sun still throw their shadows into it.
+    float behind = std::max(60.0f, reach);
+    Vector3 eye = centre - fwd * (radius + behind);
+    Matrix4x4 proj;
+    std::fill(std::begin(proj.m), std::end(proj.m), 0.0f);
+    float n = 0, f = 2 * radius + behind;
+    proj.m[0] = 1 / radius;
+    proj.m[5] = 1 / radius;
+    proj.m[10] = 2 / (f - n);
+    proj.m[14] = -(f + n) / (f - n);
+    proj.m[15] = 1;
+    Matrix4x4 vp = proj * Matrix4x4::TRS(eye, rot, Vector3::One()).Inverse();
+    std::memcpy(lightViewProj_, vp.m, sizeof lightViewProj_);
+    shadowBias_ = texel * 1.5f;
+
+    Frustum frustum(vp);
+    std::vector<Batch> batches;
+    std::map<const GpuMesh*, size_t> index;
+    for (MeshRenderer* r : device_.world().FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled() || !r->castShadows || !InMask(cam->cullingMask, r->gameObject()->layer())) continue;
+        const GpuMesh* mesh = Mesh(r->mesh);
+        if (!mesh) continue;
+        Matrix4x4 model = r->transform()->localToWorldMatrix();
+        if (!frustum.Sees(model.MultiplyPoint(mesh->boundsCenter), mesh->boundsRadius * MaxScale(model)))
+            continue;
+        auto [it, fresh] = index.emplace(mesh, batches.size());
+        if (fresh) batches.push_back(Batch{mesh, 0, false, false, {}});
+        Instance inst{};
+        std::memcpy(inst.model, model.m, sizeof inst.model);
+        batches[it->second].instances.push_back(inst);
+        ++stats.shadowCasters;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    look_.shadows = true;
+    if (!batches.empty()) {
+        UploadInstances(batches);
+        glUseProgram(depthProgram_);
+        glUniformMatrix4fv(depthViewProjLoc_, 1, GL_FALSE, vp.m);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        // Planes and quads are one-sided, so both faces go in; the offset keeps lit faces from
+        // shadowing themselves.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        size_t offset = 0;
+        for (auto& b : batches) {
+            BindInstances(*b.mesh, offset);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++drawCallsThisFrame_;
+            offset += b.instances.size();
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderService::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
+    Matrix4x4 inv = viewProj.Inverse();
+    Vector3 eye = cam.transform()->position();
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(skyInvViewProjLoc_, 1, GL_FALSE, inv.m);
+    glUniform3f(skyEyeLoc_, eye.x, eye.y, eye.z);
+    glUniform3f(skyTopLoc_, look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
+    glUniform3f(skyHorizonLoc_, look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++drawCallsThisFrame_;
+}
+
 void RenderService::DrawCamera(Camera& cam) {
     int sw = width(), sh = height();
     int vx = static_cast<int>(cam.viewportPosition.x * sw),
@@ -275,17 +601,18 @@ void RenderService::DrawCamera(Camera& cam) {
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
+    Matrix4x4 viewProj = ProjectionMatrix(cam) * ViewMatrix(cam);
     // A background with alpha 0 keeps what earlier cameras drew (a weapon camera over the view).
     const Color& bg = cam.backgroundColor;
     glDepthMask(GL_TRUE);
     if (bg.a > 0) {
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (look_.sky && !cam.orthographic) DrawSky(cam, viewProj);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    Matrix4x4 viewProj = ProjectionMatrix(cam) * ViewMatrix(cam);
     Frustum frustum(viewProj);
     std::vector<Batch> batches;
     std::map<std::tuple<const GpuMesh*, GLuint, bool, bool>, size_t> index;
@@ -319,7 +646,7 @@ void RenderService::DrawCamera(Camera& cam) {
     if (const GpuMesh* quad = Mesh("quad")) {
         for (TextMesh* t : device_.world().FindObjectsOfType<TextMesh>()) {
             if (!t->enabled() || !InMask(cam.cullingMask, t->gameObject()->layer())) continue;
-            auto img = text_->Get(t->fontSize, t->text);
+            auto img = text_->Get(t->fontSize, t->text, t->font);
             if (!img || img->height <= 0) continue;
             float hgt = t->characterSize, wid = hgt * img->width / img->height;
             const float uv[4] = {img->u0, img->v0, img->u1 - img->u0, img->v1 - img->v0};
@@ -331,17 +658,32 @@ void RenderService::DrawCamera(Camera& cam) {
     // Opaque-looking batches first; text and translucent batches blend over them.
     std::stable_sort(batches.begin(), batches.end(),
                      [](const Batch& a, const Batch& b) { return a.twoSided < b.twoSided; });
-    DrawBatches(batches, viewProj.m);
+    DrawBatches(batches, viewProj.m, cam.transform()->position());
     glDisable(GL_SCISSOR_TEST);
 }
 
-void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewProj) {
-    if (batches.empty() || !program_) return;
+void RenderService::UploadInstances(const std::vector<Batch>& batches) {
     uploads_.clear();
     for (auto& b : batches) uploads_.insert(uploads_.end(), b.instances.begin(), b.instances.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(Instance)),
                  uploads_.data(), GL_STREAM_DRAW);
+}
+
+void RenderService::BindInstances(const GpuMesh& mesh, size_t offset) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint i = 0; i < 6; ++i) {
+        size_t at = (offset * sizeof(Instance)) + i * 4 * sizeof(float);
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(at));
+        glVertexAttribDivisor(3 + i, 1);
+    }
+}
+
+void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewProj, Vector3 eye) {
+    if (batches.empty() || !program_) return;
+    UploadInstances(batches);
 
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProj);
@@ -360,6 +702,20 @@ void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewPr
         glUniform3f(ambientLoc_, light->ambient.r, light->ambient.g, light->ambient.b);
     else
         glUniform3f(ambientLoc_, 1, 1, 1);  // no light: plain colours
+    glUniform3f(eyeLoc_, eye.x, eye.y, eye.z);
+    glUniform1i(fogLoc_, look_.fog);
+    glUniform3f(fogColorLoc_, look_.fogColor.r, look_.fogColor.g, look_.fogColor.b);
+    glUniform2f(fogRangeLoc_, look_.fogStart, look_.fogEnd);
+    bool shadows = look_.shadows && light && shadowMap_.id;
+    glUniform1i(shadowsLoc_, shadows);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.id : 0);
+    if (shadows) {
+        glUniformMatrix4fv(lightViewProjLoc_, 1, GL_FALSE, lightViewProj_);
+        glUniform1f(shadowStrengthLoc_, look_.shadowStrength);
+        glUniform1f(shadowBiasLoc_, shadowBias_);
+        glUniform1f(shadowTexelLoc_, 1.0f / static_cast<float>(shadowMap_.width));
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -378,15 +734,7 @@ void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewPr
         glUniform1i(useTexLoc_, b.texture != 0);
         glUniform1i(litLoc_, b.lit);
         glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : quads_->whiteTexture());
-        glBindVertexArray(b.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (GLuint i = 0; i < 6; ++i) {
-            size_t at = (offset * sizeof(Instance)) + i * 4 * sizeof(float);
-            glEnableVertexAttribArray(3 + i);
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(at));
-            glVertexAttribDivisor(3 + i, 1);
-        }
+        BindInstances(*b.mesh, offset);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.instances.size()));
         ++drawCallsThisFrame_;

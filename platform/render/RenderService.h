@@ -16,11 +16,15 @@
 namespace tv {
 
 class Camera;
+class Light;
+class RenderSettings;
 
 struct FrameStats {
     double frameMs = 0;  // wall time of the last whole frame (set by the client)
     int drawCalls = 0;   // GL draw calls of the last frame
     int renderers = 0;   // mesh renderers drawn (over all cameras)
+    int shadowCasters = 0;  // renderers drawn into the shadow map
+    int samples = 1;        // samples per pixel of the 3D view
     size_t objects = 0;
     size_t components = 0;
 };
@@ -51,6 +55,10 @@ public:
     const GpuTexture* TextureFile(const std::filesystem::path& file, bool smooth = true);
     const GpuMesh* Mesh(const std::string& name);
 
+    // GPU meshes and textures the service holds now (text atlases excluded).
+    size_t cachedMeshes() const { return meshes_.size(); }
+    size_t cachedTextures() const { return textures_.size(); }
+
     QuadBatch& quads() { return *quads_; }
     TextRaster& text() { return *text_; }
     Device& device() { return device_; }
@@ -70,14 +78,39 @@ private:
         bool twoSided;
         std::vector<Instance> instances;
     };
+    // What the frame's settings ask of every camera.
+    struct Look {
+        bool sky = false, fog = false, shadows = false;
+        Color skyTop, skyHorizon, fogColor;
+        float fogStart = 0, fogEnd = 0, shadowStrength = 0;
+    };
     void DrawCamera(Camera& cam);
+    void DrawSky(Camera& cam, const Matrix4x4& viewProj);
+    void DrawShadowMap(const RenderSettings& settings, Light& light);
     void DrawScreenImages();
-    void DrawBatches(std::vector<Batch>& batches, const float* viewProj);
-
+    void DrawBatches(std::vector<Batch>& batches, const float* viewProj, Vector3 eye);
+    void UploadInstances(const std::vector<Batch>& batches);
+    void BindInstances(const GpuMesh& mesh, size_t offset);
+    // Binds a multisampled target for the 3D view; false where it cannot be had.
+    bool BeginMultisample(int samples);
+    void ResolveMultisample();
+    void FreeMultisample();
     Device& device_;
     GLuint program_ = 0;
     GLint viewProjLoc_ = -1, useTexLoc_ = -1, litLoc_ = -1, lightDirLoc_ = -1, lightColorLoc_ = -1,
-          ambientLoc_ = -1;
+          ambientLoc_ = -1, eyeLoc_ = -1, fogLoc_ = -1, fogColorLoc_ = -1, fogRangeLoc_ = -1, shadowsLoc_ = -1,
+          shadowMapLoc_ = -1, lightViewProjLoc_ = -1, shadowStrengthLoc_ = -1, shadowBiasLoc_ = -1,
+          shadowTexelLoc_ = -1;
+    GLuint depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+    GLint depthViewProjLoc_ = -1, skyInvViewProjLoc_ = -1, skyEyeLoc_ = -1, skyTopLoc_ = -1,
+          skyHorizonLoc_ = -1;
+    Look look_;
+    GpuTexture shadowMap_;
+    GLuint shadowFbo_ = 0;
+    float lightViewProj_[16] = {};
+    float shadowBias_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
     GLuint instanceVbo_ = 0;
     std::unique_ptr<QuadBatch> quads_;
     std::unique_ptr<TextRaster> text_;

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ui/Markup.h"
+
 namespace tv {
 
 namespace {
@@ -16,9 +18,30 @@ constexpr int64_t kKeepFrames = 120;
 int ClampSize(int size) {
     return std::clamp(size, kMinSize, kMaxSize);
 }
+
+// Debian's packaged icon font, for the HUD's buttons.
+const char* kIconFontFile = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+
+bool IsFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+// Code points of UTF-8 text; a malformed byte reads as itself.
+std::vector<char32_t> CodePoints(const std::string& utf8) {
+    std::vector<char32_t> out;
+    for (const std::string& piece : SplitCodePoints(utf8)) {
+        auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(piece[k])); };
+        size_t n = piece.size();
+        char32_t cp = n == 1 ? byte(0) : byte(0) & (0x7Fu >> n);
+        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
+        out.push_back(cp);
+    }
+    return out;
+}
 }  // namespace
 
-TextRaster::TextRaster(const std::filesystem::path& assetsDir) {
+TextRaster::TextRaster(const std::filesystem::path& assetsDir) : assetsDir_(assetsDir) {
     if (TTF_Init() != 0) return;
     for (const std::filesystem::path& p :
          {assetsDir / "fonts" / "DejaVuSans.ttf",
@@ -34,15 +57,31 @@ TextRaster::TextRaster(const std::filesystem::path& assetsDir) {
 TextRaster::~TextRaster() {
     FreeTexture(atlas_);
     for (auto& t : retired_) FreeTexture(t);
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
     TTF_Quit();
 }
 
-TTF_Font* TextRaster::Font(int size) {
+const std::string& TextRaster::FontFile(const std::string& name) {
+    if (name.empty() || name == "DejaVuSans") return fontFile_;
+    if (auto it = fontFiles_.find(name); it != fontFiles_.end()) return it->second.empty() ? fontFile_ : it->second;
+    std::string& file = fontFiles_[name];
+    // Only a plain name is looked up, so a scene cannot point the raster at another folder.
+    bool plain = name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    if (plain && IsFile(assetsDir_ / "fonts" / (name + ".ttf")))
+        file = (assetsDir_ / "fonts" / (name + ".ttf")).string();
+    else if (name == "FontAwesome" && IsFile(kIconFontFile))
+        file = kIconFontFile;
+    return file.empty() ? fontFile_ : file;
+}
+
+TTF_Font* TextRaster::Font(int size, const std::string& name) {
     size = ClampSize(size);
-    if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-    TTF_Font* f = fontFile_.empty() ? nullptr : TTF_OpenFont(fontFile_.c_str(), size);
-    fonts_[size] = f;
+    const std::string& file = FontFile(name);
+    auto key = std::make_pair(file, size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
+    fonts_[key] = f;
     return f;
 }
 
@@ -97,15 +136,23 @@ std::optional<TextImage> TextRaster::Place(const uint8_t* rgba, int w, int h) {
     return TextImage{atlas_.id, w, h, x * k, y * k, (x + w) * k, (y + h) * k};
 }
 
-std::optional<TextImage> TextRaster::Get(int size, const std::string& utf8) {
+std::optional<TextImage> TextRaster::Get(int size, const std::string& utf8, const std::string& font) {
     if (utf8.empty()) return std::nullopt;
     size = ClampSize(size);
-    auto key = std::make_pair(size, utf8);
+    auto key = std::make_tuple(font, size, utf8);
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return it->second.image;
     }
-    TTF_Font* f = Font(size);
+    TTF_Font* f = Font(size, font);
+    if (f && !font.empty()) {
+        // Icon fonts have no letters: text they cannot show is set in DejaVu instead of boxes.
+        for (char32_t cp : CodePoints(utf8))
+            if (cp != ' ' && !TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) {
+                f = Font(size);
+                break;
+            }
+    }
     if (!f) return std::nullopt;
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return std::nullopt;
@@ -131,6 +178,18 @@ std::optional<TextImage> TextRaster::Image(const std::string& key, const std::ve
     auto placed = Place(rgba.data(), w, h);
     if (placed) images_[key] = *placed;
     return placed;
+}
+
+void TextRaster::Clear() {
+    cache_.clear();
+    images_.clear();
+    FreeTexture(atlas_);
+    for (auto& t : retired_) FreeTexture(t);
+    retired_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    fonts_.clear();
 }
 
 void TextRaster::EndFrame() {

@@ -369,7 +369,7 @@ void UiPainter::DrawLabel(UILabel& l, float alpha) {
         std::vector<std::optional<TextImage>> images;
         float width = 0;
         for (const auto& r : line) {
-            images.push_back(text.Get(px, r.text));
+            images.push_back(text.Get(px, r.text, l.font));
             width += images.back() ? static_cast<float>(images.back()->width) : 0;
         }
         float x = left;

@@ -29,6 +29,7 @@ protected:
         tSent.clear();
         tCommands.clear();
         Load("ChatScreenTest");
+        Tap("UIRoot/Image Button(Chat)");  // the chat panel waits closed until asked for
         UIMenuDirector::OnSendMsg.Add(tv::Event<const std::string&>::Callback::Function(&Sent));
         UIChatDirector::OnGetCommand.Add(tv::Event<int32_t>::Callback::Function(&Command));
     }

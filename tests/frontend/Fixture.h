@@ -3,6 +3,15 @@
 
 #include <string>
 
+#include "ads/Register.h"
+#include "battle/Register.h"
+#include "match/Register.h"
+#include "match_net/Register.h"
+#include "platform/core/Animation.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/Collider.h"
+#include "team_net/Register.h"
+
 #include "frontend/Register.h"
 #include "frontend/UIChatDirector.h"
 #include "frontend/UIMenuDirector.h"
@@ -53,7 +62,29 @@ public:
         return l ? l->text() : "<no label>";
     }
     bool Logged(const std::string& line) { return dev.log().Contains(line); }
+    // The scene is loaded, or a load of it was tried (scenes of other screens may be missing here).
+    bool LoadTried(const std::string& scene) {
+        if (dev.scenes().currentName() == scene) return true;
+        for (const auto& l : dev.log().Last(200))
+            if (l.text.rfind("Scene '" + scene + "'", 0) == 0) return true;
+        return false;
+    }
     tv::Device dev;
+};
+
+// Match and battle scenes: every subsystem's components. Tests of the in-match front end use it.
+class InMatchSceneTest : public FrontendSceneTest {
+public:
+    InMatchSceneTest() {
+        tv::RegisterAnimationComponents();
+        tv::RegisterPhysicsComponents();
+        tv::RegisterComponent<tv::net::NetworkView>();
+        RegisterMatchNetComponents();
+        RegisterMatchComponents();
+        RegisterBattleComponents();
+        RegisterTeamNetComponents();
+        RegisterAdsComponents();
+    }
 };
 
 }  // namespace frontendtest

@@ -91,12 +91,8 @@ void BecomeServer() { Me().mServerOrClient = static_cast<int32_t>(CRServerOrClie
 // What a device's world says, read back from the text it would send.
 CRGameInfoState View() {
     CRWorldState& w = World();
-    CRGameInfoState s;
-    s.staticValves.resize(w.staticValves.size());
-    s.dynamicValves.resize(w.dynamicValves.size());
-    s.ladders.resize(w.dynamicLadders.size());
-    s.probBoxs.resize(w.probBoxs.size());
-    s.doors.resize(w.doors.size());
+    CRGameInfoState s = CRGameInfoState::OfSizes(w.staticValves.size(), w.dynamicValves.size(),
+                                                 w.dynamicLadders.size(), w.probBoxs.size(), w.doors.size());
     s.ApplyGameInfoString(Info().ParseGameInfoToString());
     return s;
 }

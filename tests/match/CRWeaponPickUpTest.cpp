@@ -8,6 +8,7 @@
 #include "match/CRJoyStickController.h"
 #include "match/CRLadder.h"
 #include "match/CRLadderPlayer.h"
+#include "match/CRPropBox.h"
 #include "match/CRSpwanProp.h"
 #include "match/CRValve.h"
 #include "match/CRWeaponManager.h"
@@ -233,6 +234,7 @@ TEST_F(PickUpTest, ADroppedPropFallsInFrontOfThePlayerAndCanBePickedUpAgain) {
 }
 
 TEST_F(PickUpTest, AClientThatDoesNotKnowItsServerUsesNothingUpAndPicksNothingUp) {
+    applyOnServer = false;  // the touched prop stays here to be looked at
     manager().serverPeerId = "null";
     Give(CRPropType::PropValve);
     Face(PositionOf("ValveStaticBox/Socket1"), 1.8f);
@@ -258,6 +260,15 @@ TEST_F(PickUpTest, AClientThatDoesNotKnowItsServerUsesNothingUpAndPicksNothingUp
     Walk({0, 1, -6});
     Walk({0, 1, 3});
     EXPECT_EQ(club->m_Propstate, CRPropState::PropInPlayer);
+}
+
+TEST_F(PickUpTest, ASwungClubOpensThePropBoxItHits) {
+    Give(CRPropType::PropClub);
+    Face(PositionOf("PropBoxs/PropBox1"), 1.6f, 20);
+    CRInput::mInstance->m_bFire = true;
+    dev.StepFrames(30);
+    EXPECT_EQ(Get<CRPropBox>("PropBoxs/PropBox1")->PropBoxLifeState, CRLifeState::Died);
+    EXPECT_FALSE(Get<tv::BoxCollider>("PropBoxs/PropBox1")->enabled());
 }
 
 TEST_F(PickUpTest, WhatTheUseButtonWouldActOnIsTinted) {

@@ -480,6 +480,25 @@ TEST_F(ShipTest, TwoRobbersOnThePostsSailTheShipOneOnBothDoesNot) {
     EXPECT_TRUE(Get<tv::Camera>("AnimationCamera/BoatCamera")->enabled());
 }
 
+TEST_F(ShipTest, APostAnotherRobberHoldsSaysNothingAndTheOtherPostIsAllReady) {
+    CRPlayerInfoRecord captainRecord("5", "Captain");
+    captainRecord.mTeam = static_cast<int32_t>(CRTeamType::Robber);
+    captainRecord.mConnnectStatus = static_cast<int32_t>(CRConnectStatus::InGame);
+    captainRecord.mCaptainReady = true;
+    const int32_t mode = manager().multiplayerMode;
+    manager().multiplayerMode = static_cast<int32_t>(CRMultiMode::CloudOnline);
+    for (int i = 0; i < 2; ++i) manager().OnOtherPlayersInfo(captainRecord.ParsePlayerInfoToString(), 5);
+    manager().multiplayerMode = mode;
+    info().mGameOverAnimationtType = 9;  // keeps the ship from sailing off in this test
+    Walk(off);
+    Messages().clear();
+    Walk(captain());
+    Walk(off);
+    EXPECT_TRUE(Messages().empty());
+    Walk(pilot());
+    EXPECT_EQ(Messages(), std::vector<std::string>{Green("Pilot is ready! All is ready!")});
+}
+
 class BombTest : public WorldSceneTest {
 protected:
     Vector3 centre() { return PositionOf("CommandCenter/BombBoxCollider"); }

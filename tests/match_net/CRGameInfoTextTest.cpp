@@ -26,14 +26,7 @@ constexpr const char* kSmallWorldText =
 
 // A receiver on the same map, before any text: same list sizes, other values.
 CRGameInfoState FreshReceiver() {
-    CRGameInfoState s;
-    s.staticValves.resize(2);
-    s.dynamicValves.resize(1);
-    s.ladders.resize(2);
-    s.probBoxs.resize(3);
-    s.doors.resize(2);
-    s.PropDynamicIndexCount = 0;
-    return s;
+    return CRGameInfoState::OfSizes(2, 1, 2, 3, 2);
 }
 
 }  // namespace

@@ -152,6 +152,89 @@ def coin(x, y, s=48):
     return col + (a,)
 
 
+def frame(edge, width=6, size=64, fill=(0.0, 0.0, 0.0, 0.35)):
+    # A slot frame for the prop bar: a coloured edge round a dim window.
+    def fn(x, y):
+        if min(x, y, size - 1 - x, size - 1 - y) < width:
+            return edge + (1.0,)
+        return fill
+    return fn
+
+
+def bubble(arrow_up, fg=(1, 1, 1), bg=(0.12, 0.36, 0.78)):
+    # A speech bubble with an arrow: up to bring the chat lines in, down to put them away.
+    def shape(x, y):
+        body = rounded_box(x, y, 32, 28, 22, 15, 7) <= 0
+        tail = triangle(x, y, [(18, 40), (28, 40), (16, 50)]) <= 0
+        return body or tail
+    def fn(x, y):
+        if shape(x, y):
+            cy = 28
+            dy = (cy - y) if arrow_up else (y - cy)
+            if abs(x - 32) <= 9 - abs(dy + 4) * 0.9 and -8 <= dy <= 6:
+                return bg + (1.0,)
+            return fg + (1.0,)
+        if rounded_box(x, y, 32, 32, 30, 30, 12) <= 0:
+            return bg + (1.0,)
+        return None
+    return fn
+
+
+def badge(col, size=64):
+    # A team badge: a head and shoulders in the team's colour.
+    def fn(x, y):
+        if circle(x, y, 32, 22, 11) <= 0:
+            return col + (1.0,)
+        if rounded_box(x, y, 32, 50, 20, 12, 10) <= 0 and y > 38:
+            return col + (1.0,)
+        if circle(x, y, 32, 32, 31) <= 0:
+            return (0.08, 0.09, 0.12, 0.85)
+        return None
+    return fn
+
+
+def seg_dist(x, y, ax, ay, bx, by):
+    ex, ey = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey)))
+    return math.hypot(x - ax - ex * t, y - ay - ey * t)
+
+
+def prop_icon(kind, col=(0.92, 0.9, 0.84)):
+    # The prop bar's item pictures, drawn in one light colour on clear ground (y grows downwards).
+    def shape(x, y):
+        if kind == "hand":
+            return circle(x, y, 24, 28, 10) <= 0 or any(
+                seg_dist(x, y, 24 + dx, 22, 24 + dx * 1.3, 8) <= 2.5 for dx in (-8, -3, 2, 7))
+        if kind == "club":
+            return seg_dist(x, y, 12, 38, 34, 12) <= 4 + 3 * max(0.0, (24 - y) / 12)
+        if kind == "sword":
+            return (seg_dist(x, y, 14, 36, 38, 8) <= 2.5 or seg_dist(x, y, 12, 28, 22, 38) <= 2.5
+                    or seg_dist(x, y, 8, 42, 14, 36) <= 3)
+        if kind == "bow":
+            r = math.hypot(x - 10, y - 24)
+            return (abs(r - 20) <= 2.5 and x >= 12) or seg_dist(x, y, 22, 8, 22, 40) <= 1
+        if kind == "ladder":
+            return (seg_dist(x, y, 16, 6, 16, 42) <= 2.5 or seg_dist(x, y, 32, 6, 32, 42) <= 2.5
+                    or any(seg_dist(x, y, 16, ry, 32, ry) <= 2 for ry in (12, 20, 28, 36)))
+        if kind == "valve":
+            r = math.hypot(x - 24, y - 24)
+            return abs(r - 15) <= 3 or r <= 4 or any(
+                seg_dist(x, y, 24, 24, 24 + 15 * math.cos(a), 24 + 15 * math.sin(a)) <= 2 for a in (0.4, 2.5, 4.6))
+        if kind == "bomb":
+            return circle(x, y, 22, 28, 13) <= 0 or seg_dist(x, y, 30, 16, 38, 8) <= 2
+        return False
+    def fn(x, y):
+        if shape(x, y):
+            return col + (1.0,)
+        return None
+    return fn
+
+
+# Themed props share their picture; the theme number follows the name.
+PROP_ICONS = [("hand", "hand"), ("ladder", "ladder"), ("valve", "valve"), ("bomb", "bomb")] + [
+    (f"{k}_{n}", k) for k in ("club", "sword", "bow") for n in range(4)]
+
+
 SPRITES = [
     # name, width, height, painter, border (left, top, right, bottom) for sliced sprites
     ("ButtonBlue", 64, 64, button((0.30, 0.62, 0.98), (0.12, 0.36, 0.78), (0.06, 0.18, 0.42)), 18),
@@ -171,7 +254,16 @@ SPRITES = [
     ("Coin", 48, 48, coin, 0),
     ("White", 8, 8, lambda x, y: (1.0, 1.0, 1.0, 1.0), 0),
     ("Null", 4, 4, lambda x, y: None, 0),
-]
+    # The match HUD: prop slot frames, the chat-lines button, team badges and health bars.
+    ("PropKuang", 64, 64, frame((0.55, 0.58, 0.64)), 10),
+    ("PropKuangS", 64, 64, frame((1.0, 0.78, 0.2), width=8), 10),
+    ("PopChatText", 64, 64, bubble(False), 0),
+    ("PushChatText", 64, 64, bubble(True), 0),
+    ("player", 64, 64, badge((0.95, 0.55, 0.15)), 0),
+    ("player2", 64, 64, badge((0.3, 0.6, 1.0)), 0),
+    ("blood_red", 8, 8, lambda x, y: (0.9, 0.2, 0.15, 1.0), 0),
+    ("blood_green", 8, 8, lambda x, y: (0.25, 0.85, 0.3, 1.0), 0),
+] + [(name, 48, 48, prop_icon(kind), 0) for name, kind in PROP_ICONS]
 
 
 def make_atlas():
