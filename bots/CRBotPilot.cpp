@@ -6,6 +6,15 @@
 
 #include "match/CRCop.h"
 #include "match/CRCopPortal.h"
+#include "match/CRDoor.h"
+#include "match/CRLadder.h"
+#include "match/CRPortal.h"
+#include "match/CRProp.h"
+#include "match/CRWeaponManager.h"
+#include "match/CRWeaponPickUp.h"
+#include "match/CRWeaponScript.h"
+#include "match/CRWorldState.h"
+#include "match/CRColliderProcess.h"
 #include "match/CREscape.h"
 #include "match/CRGame.h"
 #include "match/CRJoyStickController.h"
@@ -98,10 +107,34 @@ void CRBotPilot::OnDisable() {
     lookDown_ = false;
 }
 
+// A new round loads the scene again: the plan starts over, the counters go on.
+void CRBotPilot::NewRound() {
+    stickDown_ = false;
+    lookDown_ = false;
+    perceived_ = {};
+    sightingSince_ = -1;
+    wanderUntil_ = 0;
+    boxesWanted_ = -1;
+    boxesDone_ = 0;
+    box_ = nullptr;
+    boxesTried_.clear();
+    portalUsed_ = false;
+    startDelayUntil_ = -1;
+    nextPlan_ = 0;
+    planKind_ = 0;
+    scans_.clear();
+    meshScene_.clear();
+}
+
 void CRBotPilot::EnsureMesh() {
     const std::string& scene = tv::CurrentSceneName();
-    if (scene == meshScene_) return;
+    // What the bot sees of the doors: each open one changes the walkable ground.
+    int shape = 0;
+    for (CRDoor* d : Seen<CRDoor>())
+        shape = shape * 3 + (d->m_Doorstate == CRDoorState::DoorOpen ? 1 : 2);
+    if (scene == meshScene_ && shape == worldShape_) return;
     meshScene_ = scene;
+    worldShape_ = shape;
     path_.clear();
     pathFrame_ = -1000;
     auto built = tv::nav::NavMeshCache::GetOrBuild(scene, tv::nav::CollectStaticColliders());
@@ -112,6 +145,10 @@ void CRBotPilot::EnsureMesh() {
 void CRBotPilot::Update() {
     ++frame_;
     ReleaseKeys();
+    if (int loads = tv::Device::Current().scenes().loadCount(); loads != sceneLoads_) {
+        sceneLoads_ = loads;
+        NewRound();
+    }
     EnsureMesh();
     CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
     CRPlayer* player = CRPlayer::mInstance.get();
@@ -167,7 +204,7 @@ void CRBotPilot::PressStart() {
         info->mConnnectStatus = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
 }
 
-CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) const {
+CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) {
     Sighting best;
     float bestDist = range;
     auto consider = [&](tv::Component* c, bool alive) {
@@ -179,9 +216,9 @@ CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range
         best = {true, t->position()};
     };
     if (cops) {
-        for (CRCop* c : tv::CurrentWorld().FindObjectsOfType<CRCop>()) consider(c, c->m_Lifestate == CRLifeState::Live);
+        for (CRCop* c : Seen<CRCop>()) consider(c, c->m_Lifestate == CRLifeState::Live);
     } else {
-        for (CRRobber* r : tv::CurrentWorld().FindObjectsOfType<CRRobber>())
+        for (CRRobber* r : Seen<CRRobber>())
             consider(r, r->m_Lifestate == CRLifeState::Live);
     }
     return best;
@@ -204,11 +241,11 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
     }
 
     tv::Vector3 exit = me;
-    auto zones = tv::CurrentWorld().FindObjectsOfType<CREscape>();
+    auto zones = Seen<CREscape>();
     if (!zones.empty()) exit = zones.front()->transform()->position();
 
     // Turn the wheel of a valve within reach that still holds its door shut.
-    for (CRValve* v : tv::CurrentWorld().FindObjectsOfType<CRValve>()) {
+    for (CRValve* v : Seen<CRValve>()) {
         if (!v->isVisible || v->m_Doorvalvestate != CRDoorValveState::DoorValveUp) continue;
         if (Flat(me, v->transform()->position()) > 1.6f || frame_ < nextSwing_) continue;
         Press("f");
@@ -233,9 +270,119 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
         WalkTo(me, best, 0.3f);
         return;
     }
+    if (WorkTheWayOut(me)) return;
     if (RaidBoxes(me)) return;
-    goal = "escape";
-    WalkTo(me, exit, 0.1f);
+    if (!zones.empty() && Reachable(me, exit)) {
+        goal = "escape";
+        WalkTo(me, exit, 0.1f);
+        return;
+    }
+    // Nothing to work within reach: look for props lying about, else roam.
+    goal = "roam";
+    if (frame_ >= wanderUntil_ || Flat(me, wander_) < 0.8f) {
+        float best = 25;
+        bool found = false;
+        for (CRProp* p : Seen<CRProp>()) {
+            if (p->m_Propstate != CRPropState::PropInGround || !p->gameObject()->activeInHierarchy()) continue;
+            const float d = Flat(me, p->transform()->position());
+            if (d < best && Reachable(me, p->transform()->position(), 0.8f)) best = d, wander_ = p->transform()->position(), found = true;
+        }
+        if (!found) {
+            const float a = random_.Range(0.0f, 2 * kPi);
+            wander_ = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(4.0f, 12.0f);
+            if (mesh_) mesh_->NearestPoint(wander_, wander_);
+        }
+        wanderUntil_ = frame_ + random_.RangeInclusive(120, 300);
+    }
+    WalkTo(me, wander_, 0.3f);
+}
+
+std::string CRBotPilot::Held() const {
+    CRWeaponPickUp* hands = CRPlayer::mInstance ? CRPlayer::mInstance->gameObject()->GetComponent<CRWeaponPickUp>() : nullptr;
+    CRWeaponManager* m = hands ? hands->weapManager.get() : nullptr;
+    CRWeaponScript* w = m ? m->SelectedWeapon.get() : nullptr;
+    return w ? w->weaponName : std::string();
+}
+
+bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack) {
+    if (!mesh_) return Flat(me, at) < 30;
+    std::vector<tv::Vector3> corners;
+    if (!mesh_->FindPath(me, at, corners) || corners.empty()) return false;
+    const tv::Vector3 end = corners.back();
+    return Flat(end, at) <= slack && std::fabs(end.y - at.y) < 2.5f;
+}
+
+void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at) {
+    const float yaw = YawOf(at - me);
+    const float eyeHeight = me.y + 0.7f;
+    wantPitch_ = std::atan2(at.y - eyeHeight, std::max(0.3f, Flat(me, at))) * 180.0f / kPi;
+    if (Flat(me, at) > 2.2f) {
+        WalkTo(me, at, 1.8f);
+        return;
+    }
+    ReleaseStick();
+    TurnTowards(yaw);
+    if (std::fabs(Wrap(yaw - Yaw())) < 6 && std::fabs(Pitch() - wantPitch_) < 6 && frame_ >= nextSwing_) {
+        Press("f");
+        ++uses;
+        nextSwing_ = frame_ + 2 * kSwingFrames;
+    }
+}
+
+bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
+    // Plans are remade twice a second; in between the bot keeps at the one it has.
+    if (frame_ >= nextPlan_) {
+        nextPlan_ = frame_ + 30;
+        planKind_ = 0;
+        float best = 1e9f;
+        auto offer = [&](int kind, tv::Vector3 at, float weight, float slack) {
+            const float d = Flat(me, at) * weight;
+            if (d >= best || !Reachable(me, at, slack)) return;
+            best = d;
+            planKind_ = kind;
+            planAt_ = at;
+        };
+        CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
+        // The ship's posts: the one no other robber's record holds, the captain's first.
+        for (CRColliderProcess* post : Seen<CRColliderProcess>()) {
+            const std::string& n = post->gameObject()->name();
+            const bool captain = n == "CaptainBoxCollider";
+            if (!captain && n != "PilotBoxCollider") continue;
+            if (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady()) continue;
+            if (info && (info->mCaptainReady || info->mPilotReady)) continue;
+            offer(1, post->transform()->position(), 0.2f, 1.0f);
+        }
+        for (CRPortal* portal : Seen<CRPortal>())
+            if (portal->gameObject()->activeInHierarchy()) offer(2, portal->transform()->position(), 0.5f, 1.0f);
+        for (CRValve* v : Seen<CRValve>())
+            if (v->isVisible && v->m_Doorvalvestate == CRDoorValveState::DoorValveUp)
+                offer(3, v->transform()->position(), 1.0f, 2.0f);
+        const std::string held = Held();
+        for (CRValve* v : Seen<CRValve>())
+            if (held == "valve" && !v->isVisible && v->m_ParentStatic)
+                offer(4, v->m_ParentStatic->position(), 1.0f, 2.0f);
+        for (CRLadder* l : Seen<CRLadder>()) {
+            CRProp* prop = l->m_Prop.get();
+            if (held == "ladder" && !l->isVisible && prop && prop->m_Propstate == CRPropState::PropNotInUse)
+                offer(5, l->transform()->position(), 1.0f, 2.0f);
+            // A ladder that is up: over the wall to what lies beyond.
+            if (l->isVisible && l->ladderBottom) offer(6, l->ladderBottom->transform()->position(), 1.5f, 1.2f);
+        }
+    }
+    switch (planKind_) {
+        case 1: goal = "ship post"; WalkTo(me, planAt_, 0.05f); return true;
+        case 2: goal = "portal"; WalkTo(me, planAt_, 0.05f); return true;
+        case 3: goal = "valve"; UseAt(me, planAt_); return true;
+        case 4: goal = "socket"; UseAt(me, planAt_); return true;
+        case 5: goal = "ladder spot"; UseAt(me, planAt_); return true;
+        case 6:
+            goal = "climb";
+            // Up the rungs: walk into the ladder and keep pushing forward.
+            if (Flat(me, planAt_) > 0.6f) WalkTo(me, planAt_, 0.0f);
+            else StickTo(0, 1);
+            return true;
+        default: return false;
+    }
 }
 
 void CRBotPilot::CountProps() {
@@ -266,10 +413,10 @@ bool CRBotPilot::RaidBoxes(tv::Vector3 me) {
         box_ = nullptr;
         boxSince_ = -1;
         float best = 30;
-        for (CRPropBox* b : tv::CurrentWorld().FindObjectsOfType<CRPropBox>()) {
+        for (CRPropBox* b : Seen<CRPropBox>()) {
             if (!Strikable(*b) || std::find(boxesTried_.begin(), boxesTried_.end(), b) != boxesTried_.end()) continue;
             const float d = Flat(me, b->transform()->position());
-            if (d < best) best = d, box_ = b;
+            if (d < best && Reachable(me, b->transform()->position(), 1.4f)) best = d, box_ = b;
         }
         box = box_.get();
         if (!box) {
@@ -277,15 +424,15 @@ bool CRBotPilot::RaidBoxes(tv::Vector3 me) {
             return false;
         }
         boxesTried_.push_back(box);
+        boxSince_ = frame_;
     }
     goal = "box";
     const tv::Vector3 at = box->transform()->position();
-    if (Flat(me, at) > 1.5f) {
+    if (Flat(me, at) > 1.5f && frame_ - boxSince_ < 900) {
         WalkTo(me, at, 1.2f);
         return true;
     }
     ReleaseStick();
-    if (boxSince_ < 0) boxSince_ = frame_;
     TurnTowards(YawOf(at - me));
     if (std::fabs(Wrap(YawOf(at - me) - Yaw())) < 20 && frame_ >= nextSwing_) {
         Press("left ctrl");
@@ -293,7 +440,7 @@ bool CRBotPilot::RaidBoxes(tv::Vector3 me) {
         nextSwing_ = frame_ + kSwingFrames;
     }
     // A box that will not open for this bot is left for another.
-    if (frame_ - boxSince_ > 240) {
+    if (frame_ - boxSince_ > 1140) {
         ++boxesDone_;
         box_ = nullptr;
         boxSince_ = -1;
@@ -319,7 +466,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
     // From the portal house a portal carries the cop into the hall the robbers must cross.
     if (!portalUsed_ && !(perceived_.seen && Flat(me, perceived_.position) < 6)) {
         tv::Transform* best = nullptr;
-        for (CRCopPortal* p : tv::CurrentWorld().FindObjectsOfType<CRCopPortal>())
+        for (CRCopPortal* p : Seen<CRCopPortal>())
             if (p->gameObject()->name() == "CopToHallPortal" || !best) best = p->transform();
         if (best && Flat(me, best->position()) < 25) {
             goal = "portal";
@@ -342,17 +489,36 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         WalkTo(me, perceived_.position, 0.8f);
         return;
     }
-    // No robber in sight: walk the ground between the exit and the cells, where robbers must pass.
+    // A planted bomb comes first: the cop goes to it and takes it out.
+    if (CRWorldState::IsBombInstalled()) {
+        tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
+        if (!bomb) bomb = tv::Find("Bomb/TNT");
+        if (bomb) {
+            goal = "bomb";
+            UseAt(me, bomb->transform()->position());
+            return;
+        }
+    }
+    // No robber in sight: walk between the places robbers must work (valves, ladder spots, the
+    // exit), one after another.
     goal = "patrol";
     if (frame_ >= wanderUntil_ || Flat(me, wander_) < 0.8f) {
-        tv::Vector3 centre = me;
-        auto zones = tv::CurrentWorld().FindObjectsOfType<CREscape>();
-        if (!zones.empty()) centre = zones.front()->transform()->position();
-        const float a = random_.Range(0.0f, 2 * kPi);
-        const float r = random_.Range(2.0f, 10.0f);
-        wander_ = centre + tv::Vector3{std::sin(a) * r, 0, std::cos(a) * r};
-        if (mesh_) mesh_->NearestPoint(wander_, wander_);
-        wanderUntil_ = frame_ + random_.RangeInclusive(180, 360);
+        std::vector<tv::Vector3> spots;
+        for (CREscape* z : Seen<CREscape>()) spots.push_back(z->transform()->position());
+        for (CRValve* v : Seen<CRValve>()) spots.push_back(v->transform()->position());
+        for (CRLadder* l : Seen<CRLadder>()) spots.push_back(l->transform()->position());
+        wander_ = me;
+        for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
+            tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
+            const float a = random_.Range(0.0f, 2 * kPi);
+            p += tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(1.0f, 5.0f);
+            if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
+            if (Reachable(me, p, 1.5f)) {
+                wander_ = p;
+                break;
+            }
+        }
+        wanderUntil_ = frame_ + random_.RangeInclusive(240, 480);
     }
     WalkTo(me, wander_, 0.6f);
 }
@@ -377,6 +543,7 @@ void CRBotPilot::WalkTo(tv::Vector3 me, tv::Vector3 target, float arrive) {
 }
 
 void CRBotPilot::Steer(tv::Vector3 me, tv::Vector3 toward) {
+    wantPitch_ = 0;
     tv::Vector3 dir = toward - me;
     dir.y = 0;
     dir = dir.Normalized();
@@ -390,6 +557,12 @@ void CRBotPilot::Steer(tv::Vector3 me, tv::Vector3 toward) {
     const float x = dir.x * std::cos(yaw) - dir.z * std::sin(yaw);
     const float y = dir.x * std::sin(yaw) + dir.z * std::cos(yaw);
     StickTo(x, y);
+}
+
+float CRBotPilot::Pitch() const {
+    CRPlayer* p = CRPlayer::mInstance.get();
+    tv::Transform* view = p ? p->transform()->Find("LookObject") : nullptr;
+    return view ? -Wrap(view->localEulerAngles().x) : 0;
 }
 
 float CRBotPilot::Yaw() const {
@@ -431,20 +604,26 @@ void CRBotPilot::TurnTowards(float yaw) {
     const float perPixel = c->lookDegreesPerPixel * tv::StoredSettings().GetFloat("Sensitivity", 3.2f);
     if (perPixel <= 0) return;
     const float dx = step / perPixel;
+    // The view's pitch follows the same drag; which way a drag tilts it is learnt from the result.
+    const float pitchError = wantPitch_ - Pitch();
+    if (std::fabs(pitchError) > std::fabs(lastPitchError_) + 0.5f && std::fabs(lastPitchError_) > 1) pitchSign_ = -pitchSign_;
+    lastPitchError_ = pitchError;
+    const float dy = std::clamp(pitchError, -limit, limit) / perPixel * pitchSign_;
     auto& in = tv::Input::Current();
     const float w = static_cast<float>(in.screenWidth());
     const float h = static_cast<float>(in.screenHeight());
     if (!lookDown_) {
-        if (std::fabs(dx) < 0.5f) return;
+        if (std::fabs(dx) < 0.5f && std::fabs(dy) < 0.5f) return;
         // Above the HUD's buttons on the right, where a thumb turns the view.
         lookAt_ = {0.7f * w, 0.3f * h};
         in.InjectTouch(kLookFinger, tv::TouchPhase::Began, lookAt_);
         lookDown_ = true;
         return;
     }
-    if (std::fabs(dx) < 0.5f) return;
+    if (std::fabs(dx) < 0.5f && std::fabs(dy) < 0.5f) return;
     lookAt_.x += dx;
-    if (lookAt_.x < 0.45f * w || lookAt_.x > w) {
+    lookAt_.y += dy;
+    if (lookAt_.x < 0.45f * w || lookAt_.x > w || lookAt_.y < 0 || lookAt_.y > h) {
         // Out of room for the thumb: lift it and put it down again next frame.
         in.InjectTouch(kLookFinger, tv::TouchPhase::Ended, lookAt_);
         lookDown_ = false;

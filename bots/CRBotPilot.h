@@ -4,11 +4,15 @@
 // injected input: a finger on the joystick, a finger dragging the view, the fire and use keys.
 // So a bot obeys every rule a person does and cannot see through walls.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Device.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/World.h"
 #include "platform/core/Random.h"
 #include "platform/core/Object.h"
 #include "platform/nav/NavMesh.h"
@@ -41,16 +45,48 @@ public:
     static Skill Of(CRBotSkill s);
 
 private:
+    // The scene's objects of a kind, looked up afresh twice a second: a scan of the whole world
+    // every frame would cost more than the rest of the bot.
+    template <class T>
+    std::vector<T*> Seen() {
+        Scan& scan = scans_[&T::StaticType()];
+        if (scan.frame < 0 || frame_ - scan.frame >= 30 || scan.scene != meshScene_) {
+            scan.frame = frame_;
+            scan.scene = meshScene_;
+            scan.items.clear();
+            for (T* c : tv::CurrentWorld().FindObjectsOfType<T>()) scan.items.emplace_back(c);
+        }
+        std::vector<T*> out;
+        for (const auto& r : scan.items)
+            if (tv::Component* c = r.get(); c && c->gameObject()->activeInHierarchy()) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    struct Scan {
+        int64_t frame = -1;
+        std::string scene;
+        std::vector<tv::Ref<tv::Component>> items;
+    };
+    std::map<const void*, Scan> scans_;
+
     struct Sighting {
         bool seen = false;
         tv::Vector3 position;
     };
     void EnsureMesh();
     // The nearest avatar of that side in sight from the eye, if any.
-    Sighting Nearest(bool cops, tv::Vector3 eye, float range) const;
+    Sighting Nearest(bool cops, tv::Vector3 eye, float range);
     void PlayRobber(tv::Vector3 me);
     // Strikes open the nearest closed box it can see; false once it wants no more boxes.
     bool RaidBoxes(tv::Vector3 me);
+    // The prison's way out, one step at a time: the nearest thing within walking reach that a
+    // robber can work (a valve, a socket or a ladder spot for what it holds, a ladder up, a portal,
+    // a post on the ship). False when nothing is in reach.
+    bool WorkTheWayOut(tv::Vector3 me);
+    // Looks at the thing and presses use once it is in front, within reach.
+    void UseAt(tv::Vector3 me, tv::Vector3 at);
+    // Whether the mesh leads from here to within `slack` of the point.
+    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f);
+    std::string Held() const;
     void CountProps();
     void PlayCop(tv::Vector3 me);
     void WalkTo(tv::Vector3 me, tv::Vector3 goal, float arrive = 0.6f);
@@ -58,6 +94,11 @@ private:
     void StickTo(float x, float y);
     void ReleaseStick();
     void TurnTowards(float yaw);
+    // Up (positive) or down the view should point, in degrees; the next look drags carry it.
+    float wantPitch_ = 0;
+    float pitchSign_ = 1;
+    float lastPitchError_ = 0;
+    float Pitch() const;
     void Press(const char* key);
     void ReleaseKeys();
     void PressStart();
@@ -91,5 +132,12 @@ private:
     // Set once the bot has been carried by a portal this round (its position jumped).
     bool portalUsed_ = false;
     tv::Vector3 lastPosition_;
+    // Open doors and fitted ladders change where one can walk: the mesh is rebuilt when they do.
+    int worldShape_ = -1;
+    int64_t nextPlan_ = 0;
+    tv::Vector3 planAt_;
+    int planKind_ = 0;
+    int sceneLoads_ = -1;
+    void NewRound();
     int64_t startDelayUntil_ = -1;
 };
