@@ -122,8 +122,10 @@ void CRBotPilot::NewRound() {
     startDelayUntil_ = -1;
     nextPlan_ = 0;
     planKind_ = 0;
+    setAside_.clear();
     scans_.clear();
     meshScene_.clear();
+    lookedAt_ = -1000;
 }
 
 void CRBotPilot::EnsureMesh() {
@@ -133,6 +135,9 @@ void CRBotPilot::EnsureMesh() {
     for (CRDoor* d : Seen<CRDoor>())
         shape = shape * 3 + (d->m_Doorstate == CRDoorState::DoorOpen ? 1 : 2);
     if (scene == meshScene_ && shape == worldShape_) return;
+    // A door swinging back and forth would rebuild it every frame: at most every two seconds.
+    if (scene == meshScene_ && frame_ - meshBuiltAt_ < 120) return;
+    meshBuiltAt_ = frame_;
     meshScene_ = scene;
     worldShape_ = shape;
     path_.clear();
@@ -205,6 +210,9 @@ void CRBotPilot::PressStart() {
 }
 
 CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) {
+    // A glance every tenth of a second, as the reaction time is counted in frames anyway.
+    if (frame_ - lookedAt_ < 6) return lastLook_;
+    lookedAt_ = frame_;
     Sighting best;
     float bestDist = range;
     auto consider = [&](tv::Component* c, bool alive) {
@@ -221,6 +229,7 @@ CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range
         for (CRRobber* r : Seen<CRRobber>())
             consider(r, r->m_Lifestate == CRLifeState::Live);
     }
+    lastLook_ = best;
     return best;
 }
 
@@ -335,7 +344,12 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         nextPlan_ = frame_ + 30;
         planKind_ = 0;
         float best = 1e9f;
+        const int previousKind = planKind_;
+        const tv::Vector3 previousAt = planAt_;
+        std::erase_if(setAside_, [&](const auto& e) { return e.second < frame_; });
         auto offer = [&](int kind, tv::Vector3 at, float weight, float slack) {
+            for (const auto& e : setAside_)
+                if (Flat(e.first, at) < 0.5f) return;
             const float d = Flat(me, at) * weight;
             if (d >= best || !Reachable(me, at, slack)) return;
             best = d;
@@ -343,6 +357,7 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             planAt_ = at;
         };
         CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
+        for (CREscape* z : Seen<CREscape>()) offer(7, z->transform()->position(), 0.1f, 1.5f);
         // The ship's posts: the one no other robber's record holds, the captain's first.
         for (CRColliderProcess* post : Seen<CRColliderProcess>()) {
             const std::string& n = post->gameObject()->name();
@@ -368,9 +383,26 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             // A ladder that is up: over the wall to what lies beyond.
             if (l->isVisible && l->ladderBottom) offer(6, l->ladderBottom->transform()->position(), 1.5f, 1.2f);
         }
+        if (planKind_ != previousKind || Flat(planAt_, previousAt) > 0.5f) {
+            planBest_ = 1e9f;
+            planProgressAt_ = frame_;
+        }
+    }
+    if (planKind_ != 0) {
+        const float d = Flat(me, planAt_);
+        if (d < planBest_ - 0.5f) {
+            planBest_ = d;
+            planProgressAt_ = frame_;
+        } else if (frame_ - planProgressAt_ > 300 && planKind_ != 1) {
+            setAside_.emplace_back(planAt_, frame_ + 1800);
+            planKind_ = 0;
+            nextPlan_ = frame_;
+            return false;
+        }
     }
     switch (planKind_) {
         case 1: goal = "ship post"; WalkTo(me, planAt_, 0.05f); return true;
+        case 7: goal = "escape"; WalkTo(me, planAt_, 0.05f); return true;
         case 2: goal = "portal"; WalkTo(me, planAt_, 0.05f); return true;
         case 3: goal = "valve"; UseAt(me, planAt_); return true;
         case 4: goal = "socket"; UseAt(me, planAt_); return true;

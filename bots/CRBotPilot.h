@@ -137,7 +137,15 @@ private:
     int64_t nextPlan_ = 0;
     tv::Vector3 planAt_;
     int planKind_ = 0;
+    // A plan that brings the bot no nearer for five seconds is set aside for half a minute.
+    float planBest_ = 1e9f;
+    int64_t planProgressAt_ = 0;
+    std::vector<std::pair<tv::Vector3, int64_t>> setAside_;
     int sceneLoads_ = -1;
+    int64_t meshBuiltAt_ = -1000;
+    // The last look around; eyes are not redrawn every frame.
+    Sighting lastLook_;
+    int64_t lookedAt_ = -1000;
     void NewRound();
     int64_t startDelayUntil_ = -1;
 };
