@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "bots/BotNames.h"
+#include "bots/CRFillWithBots.h"
 #include "frontend/Register.h"
 #include "match/CRPlayer.h"
 #include "match/Register.h"
@@ -52,25 +53,6 @@ struct Watch {
     int sceneLoads = -1;
 };
 
-// Test maps may lack the avatar templates the prison maps carry; without them no bot would see
-// anyone. Filled only where empty.
-void WireScene(tv::Device& d, int index, const SimOptions& o) {
-    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
-    if (!mgr) return;
-    if (!mgr->copTemplate) mgr->copTemplate = tv::LoadResource("CopAvatar");
-    if (!mgr->robberTemplate) mgr->robberTemplate = tv::LoadResource("RobberAvatar");
-    mgr->SetMyNickName(BotName(index));
-    (void)d;
-    (void)o;
-}
-
-void AddPilot(int index, const SimOptions& o) {
-    tv::GameObject* go = tv::CurrentWorld().CreateObject("BotPilot");
-    auto* pilot = go->AddComponent<CRBotPilot>();
-    pilot->skill = o.skill;
-    pilot->seed = o.seed * 1000003ULL + static_cast<uint64_t>(index) + 1;
-    tv::DontDestroyOnLoad(go);
-}
 }  // namespace
 
 std::string SimDevice::Line() const {
@@ -87,6 +69,24 @@ std::string SimReport::Summary() const {
                        frames, wallSeconds, Speedup(), result, agree ? "yes" : "no");
 }
 
+// Test maps may lack the avatar templates the prison maps carry; without them no bot would see
+// anyone. Filled only where empty.
+void WireBotScene(int index) {
+    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
+    if (!mgr) return;
+    if (!mgr->copTemplate) mgr->copTemplate = tv::LoadResource("CopAvatar");
+    if (!mgr->robberTemplate) mgr->robberTemplate = tv::LoadResource("RobberAvatar");
+    mgr->SetMyNickName(BotName(index));
+}
+
+void AddBotPilot(int index, CRBotSkill skill, uint64_t seed) {
+    tv::GameObject* go = tv::CurrentWorld().CreateObject("BotPilot");
+    auto* pilot = go->AddComponent<CRBotPilot>();
+    pilot->skill = skill;
+    pilot->seed = seed * 1000003ULL + static_cast<uint64_t>(index) + 1;
+    tv::DontDestroyOnLoad(go);
+}
+
 void RegisterBotComponents() {
     tv::RegisterComponent<tv::Camera>();
     tv::RegisterAnimationComponents();
@@ -100,6 +100,7 @@ void RegisterBotComponents() {
     RegisterMatchComponents();
     RegisterMatchNetComponents();
     tv::RegisterComponent<CRBotPilot>();
+    tv::RegisterComponent<CRFillWithBots>();
 }
 
 tv::Result<SimReport> RunMatch(const SimOptions& o) {
@@ -181,8 +182,8 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                     error = r.error();
                     return;
                 }
-                WireScene(d, i, o);
-                AddPilot(i, o);
+                WireBotScene(i);
+                if (o.pilots) AddBotPilot(i, o.skill, o.seed);
             });
         }
         if (!error.empty()) {
@@ -213,7 +214,7 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                 }
                 if (d.scenes().loadCount() != w.sceneLoads) {
                     w.sceneLoads = d.scenes().loadCount();
-                    WireScene(d, i, o);
+                    WireBotScene(i);
                 }
                 auto line = [&](const std::string& what) {
                     report.transcript.push_back(fmt::format("f={} dev={} {}", frame, i + 1, what));

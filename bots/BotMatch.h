@@ -24,6 +24,8 @@ struct SimOptions {
     int64_t maxFrames = 0;
     // One transcript line per device this often, so a replay that drifts shows where.
     int traceEveryFrames = 600;
+    // Without autopilots the devices join and stand still: the game's own cost, for comparison.
+    bool pilots = true;
 };
 
 struct SimDevice {
@@ -50,6 +52,11 @@ struct SimReport {
 
 // Component types a bot device needs; safe to call more than once.
 void RegisterBotComponents();
+// On the bot's device, after its map has loaded (and after every reload): the bot's name, and the
+// avatar templates where a test map lacks them.
+void WireBotScene(int index);
+// The autopilot, on an object that outlives the round's reloads.
+void AddBotPilot(int index, CRBotSkill skill, uint64_t seed);
 tv::Result<SimReport> RunMatch(const SimOptions& options);
 
 }  // namespace tvbots

@@ -32,11 +32,6 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 
-template <>
-struct tv::EnumNames<CRBotSkill> {
-    static constexpr std::array<const char*, 3> names = {"Easy", "Normal", "Hard"};
-};
-
 TV_DEFINE_COMPONENT(CRBotPilot)
 void CRBotPilot::Describe(tv::TypeBuilder<CRBotPilot>& t) {
     t.Field("skill", &CRBotPilot::skill)

@@ -3,6 +3,7 @@
 // players' avatars, the prison's objects), its own player and record, and it plays only through
 // injected input: a finger on the joystick, a finger dragging the view, the fire and use keys.
 // So a bot obeys every rule a person does and cannot see through walls.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Device.h"
+#include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
@@ -20,6 +22,10 @@
 class CRPropBox;
 
 enum class CRBotSkill : int32_t { Easy = 0, Normal = 1, Hard = 2 };
+template <>
+struct tv::EnumNames<CRBotSkill> {
+    static constexpr std::array<const char*, 3> names = {"Easy", "Normal", "Hard"};
+};
 
 class CRBotPilot : public tv::Component {
     TV_COMPONENT(CRBotPilot)

@@ -42,6 +42,9 @@
 #ifdef TOLVAR_HAS_BATTLE
 #include "battle/Register.h"
 #endif
+#ifdef TOLVAR_HAS_BOTS
+#include "bots/BotMatch.h"
+#endif
 #ifdef TOLVAR_HAS_TEAM_NET
 #include "team_net/Register.h"
 #endif
@@ -85,6 +88,9 @@ void RegisterEverything() {
 #endif
 #ifdef TOLVAR_HAS_BATTLE
     RegisterBattleComponents();
+#endif
+#ifdef TOLVAR_HAS_BOTS
+    tvbots::RegisterBotComponents();
 #endif
 #ifdef TOLVAR_HAS_TEAM_NET
     RegisterTeamNetComponents();

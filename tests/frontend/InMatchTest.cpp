@@ -411,8 +411,12 @@ TEST_F(InMatchSceneTest, EveryButtonActsByItsName) {
             EXPECT_TRUE(heard.Has(c.heard));
         else
             EXPECT_TRUE(heard.events.empty());
-        if (*c.pref) EXPECT_EQ(dev.prefs().GetInt(c.pref, 0), 1);
-        if (*c.scene) EXPECT_TRUE(LoadTried(c.scene)) << c.scene;
+        if (*c.pref) {
+            EXPECT_EQ(dev.prefs().GetInt(c.pref, 0), 1);
+        }
+        if (*c.scene) {
+            EXPECT_TRUE(LoadTried(c.scene)) << c.scene;
+        }
     }
     // The hall's capitalised name is the same screen.
     EXPECT_EQ(dev.scenes().Resolve("MultiPlayerSelect"), "MultiplayerSelect");
