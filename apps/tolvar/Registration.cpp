@@ -43,6 +43,7 @@
 #include "battle/Register.h"
 #endif
 #ifdef TOLVAR_HAS_BOTS
+#include "bots/BotLobbyWiring.h"
 #include "bots/BotMatch.h"
 #endif
 #ifdef TOLVAR_HAS_TEAM_NET
@@ -102,6 +103,9 @@ void SetUpDevice(tv::Device& device) {
     device.Service<tv::ColliderPicking>();
 #else
     (void)device;
+#endif
+#ifdef TOLVAR_HAS_BOTS
+    device.Service<tvbots::BotLobbyWiring>();
 #endif
 }
 

@@ -4,7 +4,14 @@
 #include <set>
 
 #include "bots/BotMatch.h"
+#include "bots/BotLobbyWiring.h"
 #include "bots/BotNames.h"
+#include "bots/CRFillWithBots.h"
+#include "platform/core/Device.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 
@@ -75,4 +82,34 @@ TEST(BotMatch, LossLatencyAndJitterStillEndInAgreement) {
     auto r = tvbots::RunMatch(o);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_TRUE(r->agree) << Joined(r->transcript);
+}
+
+// The lobby layout names the button only; a game with bots gives it its handler. Outside a room
+// nobody is the creator: the button stays hidden and a click starts no bot.
+TEST(FillWithBots, TheLobbyButtonIsWiredAndHiddenOutsideARoom) {
+    tvbots::RegisterBotComponents();
+    tv::Device dev;
+    dev.Service<tvbots::BotLobbyWiring>();
+    ASSERT_TRUE(dev.scenes().LoadSceneNow("CRLobbyTest").ok());
+    dev.StepFrames(31);
+    tv::GameObject* button = nullptr;
+    for (tv::UIButton* b : dev.world().FindObjectsOfType<tv::UIButton>())
+        if (b->gameObject()->name() == "Image Button(FillWithBots)") button = b->gameObject();
+    ASSERT_NE(button, nullptr);
+    auto* fill = button->GetComponent<CRFillWithBots>();
+    ASSERT_NE(fill, nullptr);
+    dev.StepFrames(2);
+    EXPECT_FALSE(button->GetComponent<tv::UIButton>()->isEnabled());
+    EXPECT_EQ(fill->Fill(), 0);
+    EXPECT_TRUE(CRFillWithBots::mSeats.empty());
+    // Every roster row carries its icon, hidden while no bot of this device is in the room.
+    int icons = 0;
+    for (tv::UILabel* l : dev.world().FindObjectsOfType<tv::UILabel>()) {
+        if (l->gameObject()->name().rfind("PlayerStatusLabel_", 0) != 0) continue;
+        tv::Transform* icon = l->transform()->Find("BotIcon");
+        ASSERT_NE(icon, nullptr) << l->gameObject()->name();
+        EXPECT_FALSE(icon->gameObject()->activeSelf());
+        ++icons;
+    }
+    EXPECT_EQ(icons, 20);
 }
