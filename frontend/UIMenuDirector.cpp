@@ -120,6 +120,8 @@ void UIMenuDirector::Awake() {
     mInstance = this;
     for (size_t i = 0; i < kPanelNames.size(); ++i)
         if (kPanelNames[i]) panels_[i] = Lookup(kPanelNames[i]);
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (tv::GameObject* p = Panel(static_cast<PanelTag>(i))) shown_[i] = p->activeSelf();
     backSprite_ = Lookup("Sprite(Background)");
     addBulletTipsLabel_ = Lookup("Label(AddBulletTips)");
     coinTipsPanel_ = Lookup("Panel(CoinTips)");
@@ -135,10 +137,16 @@ void UIMenuDirector::Awake() {
     for (PanelTag t : {PanelTag::GameOverPanel, PanelTag::ChatPanel, PanelTag::VerifyPanel, PanelTag::TipsPanel,
                        PanelTag::CoinsPanel, PanelTag::AddBulletTipsPanel, PanelTag::YouWinPanel,
                        PanelTag::YouLosePanel, PanelTag::YouDiePanel})
-        if (Panel(t)) SetContentsActive(Panel(t), false);
+        if (tv::GameObject* p = Panel(t)) {
+            SetContentsActive(p, false);
+            MarkShown(p, false);
+        }
     if (coinTipsPanel_) SetContentsActive(coinTipsPanel_.get(), false);
     if (topDownBtn_) topDownBtn_->SetActive(false);
-    if (Panel(PanelTag::LostConnection)) SetContentsActive(Panel(PanelTag::LostConnection), false);
+    if (tv::GameObject* p = Panel(PanelTag::LostConnection)) {
+        SetContentsActive(p, false);
+        MarkShown(p, false);
+    }
     curSceneTag = SceneTag::SinglePlayer;
     MovePositionForBanner();
     // A jump pressed in the scene before must not fire in this one.
@@ -224,6 +232,7 @@ void UIMenuDirector::PopPanel(PanelTag pTag) {
         return;
     }
     SetContentsActive(p, true);
+    MarkShown(p, true);
     switch (pTag) {
         case PanelTag::VerifyPanel:
             tv::LogInfo("verifyPanel != null");
@@ -262,14 +271,20 @@ void UIMenuDirector::PushPanel(PanelTag pTag) {
         return;
     }
     SetContentsActive(p, false);
+    MarkShown(p, false);
     if (pTag == PanelTag::ChatPanel) isChat = false;
 }
 
 bool UIMenuDirector::IsPanelShown(PanelTag pTag) const {
     tv::GameObject* p = Panel(pTag);
-    if (!p || !p->activeSelf()) return false;
-    tv::Transform* t = p->transform();
-    return t->childCount() == 0 || t->GetChild(0)->gameObject()->activeSelf();
+    auto i = static_cast<size_t>(pTag);
+    return p && p->activeSelf() && i < shown_.size() && shown_[i];
+}
+
+void UIMenuDirector::MarkShown(tv::GameObject* p, bool shown) {
+    // Two tags may name one panel ("Panel(Coins)"); an empty panel looks the same either way.
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (Panel(static_cast<PanelTag>(i)) == p) shown_[i] = shown;
 }
 
 void UIMenuDirector::ToScene(SceneTag sTag) {

@@ -158,7 +158,9 @@ private:
     void FadePanel(PanelTag pTag, float duration, float alpha);
     void ShowCoinNotice(const std::string& text);
     void WatchConnection();
+    void MarkShown(tv::GameObject* p, bool shown);
     std::array<tv::Ref<tv::GameObject>, kPanelTagCount> panels_;
+    std::array<bool, kPanelTagCount> shown_{};
     tv::Ref<tv::GameObject> backSprite_, addBulletTipsLabel_, coinTipsPanel_, bottomUpBtn_, topDownBtn_,
         verifyLabel_, switchBtn_, pushChatTextBtn_, chatText_;
 };

@@ -60,18 +60,14 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowStrength;
 uniform float uShadowBias;
-uniform float uShadowTexel;
 out vec4 outColor;
 float Sunlit(vec3 n) {
     // Pushed off the surface along its normal, so that it does not shadow itself.
     vec4 p = uLightViewProj * vec4(vWorld + n * uShadowBias, 1.0);
     vec3 q = p.xyz / p.w * 0.5 + 0.5;
     if (q.z >= 1.0) return 1.0;
-    float t = uShadowTexel * 0.75;
-    float s = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-t, -t), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(t, -t), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(-t, t), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(t, t), q.z)));
+    // One filtered lookup compares four texels; more taps cost the software renderer dearly.
+    float s = texture(uShadowMap, q);
     // Fades out towards the map's edge instead of ending in a line.
     vec2 e = abs(q.xy * 2.0 - 1.0);
     s = mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
@@ -175,6 +171,18 @@ float MaxScale(const Matrix4x4& m) {
     return s;
 }
 
+// Half extents across and up; depth runs from n to f along +Z.
+Matrix4x4 Orthographic(float halfWidth, float halfHeight, float n, float f) {
+    Matrix4x4 p;
+    std::fill(std::begin(p.m), std::end(p.m), 0.0f);
+    p.m[0] = 1 / halfWidth;
+    p.m[5] = 1 / halfHeight;
+    p.m[10] = 2 / (f - n);
+    p.m[14] = -(f + n) / (f - n);
+    p.m[15] = 1;
+    return p;
+}
+
 bool InMask(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u);
 }
@@ -190,24 +198,19 @@ Matrix4x4 ProjectionMatrix(const Camera& cam) {
     float n = cam.nearClipPlane, f = cam.farClipPlane;
     if (f <= n) f = n + 1;
     float aspect = cam.aspect();
-    Matrix4x4 p;
-    std::fill(std::begin(p.m), std::end(p.m), 0.0f);
     if (cam.orthographic) {
         float h = cam.orthographicSize > 0 ? cam.orthographicSize : 1;
-        p.m[0] = 1 / (h * aspect);
-        p.m[5] = 1 / h;
-        p.m[10] = 2 / (f - n);
-        p.m[14] = -(f + n) / (f - n);
-        p.m[15] = 1;
-    } else {
-        float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
-        float y = 1 / std::tan(fov * 0.5f * kDeg2Rad);
-        p.m[0] = y / aspect;
-        p.m[5] = y;
-        p.m[10] = (f + n) / (f - n);
-        p.m[11] = 1;
-        p.m[14] = -2 * f * n / (f - n);
+        return Orthographic(h * aspect, h, n, f);
     }
+    Matrix4x4 p;
+    std::fill(std::begin(p.m), std::end(p.m), 0.0f);
+    float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
+    float y = 1 / std::tan(fov * 0.5f * kDeg2Rad);
+    p.m[0] = y / aspect;
+    p.m[5] = y;
+    p.m[10] = (f + n) / (f - n);
+    p.m[11] = 1;
+    p.m[14] = -2 * f * n / (f - n);
     return p;
 }
 
@@ -230,7 +233,6 @@ RenderService::RenderService(Device& device) : device_(device) {
         lightViewProjLoc_ = glGetUniformLocation(program_, "uLightViewProj");
         shadowStrengthLoc_ = glGetUniformLocation(program_, "uShadowStrength");
         shadowBiasLoc_ = glGetUniformLocation(program_, "uShadowBias");
-        shadowTexelLoc_ = glGetUniformLocation(program_, "uShadowTexel");
         glUseProgram(program_);
         glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
         glUniform1i(shadowMapLoc_, 1);
@@ -492,9 +494,8 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
         }
     }
     Camera* cam = Camera::main();
-    if (!cam)
-        for (Camera* c : device_.world().FindObjectsOfType<Camera>())
-            if (c->enabled() && !cam) cam = c;
+    for (Camera* c : device_.world().FindObjectsOfType<Camera>())
+        if (!cam && c->enabled()) cam = c;
     if (!cam) return;
 
     // A square of the light's view around the nearer part of what the camera sees, moved in whole
@@ -511,15 +512,8 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
     // Casters up to this far behind the square towards the sun still throw their shadows into it.
     float behind = std::max(60.0f, reach);
     Vector3 eye = centre - fwd * (radius + behind);
-    Matrix4x4 proj;
-    std::fill(std::begin(proj.m), std::end(proj.m), 0.0f);
-    float n = 0, f = 2 * radius + behind;
-    proj.m[0] = 1 / radius;
-    proj.m[5] = 1 / radius;
-    proj.m[10] = 2 / (f - n);
-    proj.m[14] = -(f + n) / (f - n);
-    proj.m[15] = 1;
-    Matrix4x4 vp = proj * Matrix4x4::TRS(eye, rot, Vector3::One()).Inverse();
+    Matrix4x4 vp = Orthographic(radius, radius, 0, 2 * radius + behind) *
+                   Matrix4x4::TRS(eye, rot, Vector3::One()).Inverse();
     std::memcpy(lightViewProj_, vp.m, sizeof lightViewProj_);
     shadowBias_ = texel * 1.5f;
 
@@ -714,7 +708,6 @@ void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewPr
         glUniformMatrix4fv(lightViewProjLoc_, 1, GL_FALSE, lightViewProj_);
         glUniform1f(shadowStrengthLoc_, look_.shadowStrength);
         glUniform1f(shadowBiasLoc_, shadowBias_);
-        glUniform1f(shadowTexelLoc_, 1.0f / static_cast<float>(shadowMap_.width));
     }
 
     glEnable(GL_DEPTH_TEST);

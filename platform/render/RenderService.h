@@ -99,8 +99,7 @@ private:
     GLuint program_ = 0;
     GLint viewProjLoc_ = -1, useTexLoc_ = -1, litLoc_ = -1, lightDirLoc_ = -1, lightColorLoc_ = -1,
           ambientLoc_ = -1, eyeLoc_ = -1, fogLoc_ = -1, fogColorLoc_ = -1, fogRangeLoc_ = -1, shadowsLoc_ = -1,
-          shadowMapLoc_ = -1, lightViewProjLoc_ = -1, shadowStrengthLoc_ = -1, shadowBiasLoc_ = -1,
-          shadowTexelLoc_ = -1;
+          shadowMapLoc_ = -1, lightViewProjLoc_ = -1, shadowStrengthLoc_ = -1, shadowBiasLoc_ = -1;
     GLuint depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
     GLint depthViewProjLoc_ = -1, skyInvViewProjLoc_ = -1, skyEyeLoc_ = -1, skyTopLoc_ = -1,
           skyHorizonLoc_ = -1;

@@ -44,6 +44,7 @@ private:
         D::OnGamePlay.Follow(on, this, &Heard::Played);
         D::OnModSelect.Follow(on, this, &Heard::Mod);
         D::OnFire.Follow(on, this, &Heard::Fire);
+        D::OnJump.Follow(on, this, &Heard::Jump);
         D::OnRightTap.Follow(on, this, &Heard::RightTap);
         D::OnProp.Follow(on, this, &Heard::Prop);
         D::OnUpgrade.Follow(on, this, &Heard::Upgrade);
@@ -57,6 +58,7 @@ private:
     void Played() { events.push_back("play"); }
     void Mod(int32_t m) { events.push_back("mod:" + std::to_string(m)); }
     void Fire() { events.push_back("fire"); }
+    void Jump() { events.push_back("jump"); }
     void RightTap() { events.push_back("righttap"); }
     void Prop(const std::string& s) { events.push_back("prop:" + s); }
     void Upgrade(int32_t t) { events.push_back("upgrade:" + std::to_string(t)); }
@@ -303,6 +305,13 @@ TEST_F(BattlePanelsTest, AConfirmedUpgradeTakesTheFlowsCoinsAndRaisesTheLevel) {
     EXPECT_EQ(Mark("AK", 2), "Null");
     EXPECT_EQ(Mark("AK", 3), "PanelBack");
     EXPECT_EQ(heard.events, (std::vector<std::string>{"pause", "upgrade:2"}));
+    heard.events.clear();
+
+    // Cancel closes the confirmation and takes nothing.
+    TapUpgrade("Deagle");
+    Tap(kBattle + "Panel(Verify)/Image Button(Cancel)");
+    EXPECT_FALSE(Director().IsPanelShown(PanelTag::VerifyPanel));
+    EXPECT_EQ(UserDataKit::GetCoins(), 2000);
 
     // At the top level the button does nothing at all.
     heard.events.clear();
@@ -380,7 +389,14 @@ TEST_F(InMatchSceneTest, EveryButtonActsByItsName) {
         {B::Play, "play", "", "SingleplayerSelect"},
         {B::MultiplayerLocalBtn, "play", "", "MultiplayerSelect"},
         {B::SiglePlayer, "play", "", "SingleplayerSelect"},
+        {B::Mod1, "mod:1", "", ""},
         {B::Mod3, "mod:3", "", ""},
+        {B::Zarn, "play", "", ""},
+        {B::Fire, "fire", "", ""},
+        {B::Jump, "jump", "", ""},
+        {B::TopUp, "", "", ""},
+        {B::BottomDown, "", "", ""},
+        {B::SendMsg, "", "", ""},
         {B::Store, "", "", "StoreScene"},
         {B::AddBullet, "addbullet", "AddBullet", ""},
         {B::Aim, "", "OnAim", ""},
@@ -407,10 +423,11 @@ TEST_F(InMatchSceneTest, EveryButtonActsByItsName) {
         b->AddComponent<UIButtonEventKit>()->buttonName = c.button;
         dev.Step();
         Tap("UIRoot/Button");
-        if (*c.heard)
+        if (*c.heard) {
             EXPECT_TRUE(heard.Has(c.heard));
-        else
+        } else {
             EXPECT_TRUE(heard.events.empty());
+        }
         if (*c.pref) {
             EXPECT_EQ(dev.prefs().GetInt(c.pref, 0), 1);
         }
@@ -420,6 +437,12 @@ TEST_F(InMatchSceneTest, EveryButtonActsByItsName) {
     }
     // The hall's capitalised name is the same screen.
     EXPECT_EQ(dev.scenes().Resolve("MultiPlayerSelect"), "MultiplayerSelect");
+}
+
+TEST_F(InMatchSceneTest, AJumpPressedInTheSceneBeforeIsForgotten) {
+    dev.prefs().SetInt("OnJump", 1);
+    Load("CRPanelsTest");
+    EXPECT_EQ(dev.prefs().GetInt("OnJump", -1), 0);
 }
 
 TEST_F(InMatchSceneTest, ADisabledButtonIgnoresTaps) {

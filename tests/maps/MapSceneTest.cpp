@@ -55,7 +55,8 @@ std::vector<Want> Table() {
         {wm + "/Sword/handother1/handright1/jianPirate/dao_L", {}},
         {"PlayerFoot", {"AudioSource"}},
         {"OldCamera", {}},
-        {"UIRoot", {"UIRoot", "UIMenuDirector", "UIMenuDirectorExt"}},
+        {"UIRoot", {"UIRoot"}},
+        {"CRMatchPanels", {"UIMenuDirector", "UIMenuDirectorExt"}},
         {"jidi", {"UILabel"}},
         {"arrowAmount", {"UILabel"}},
         {"Portal/Entrance", {"CREntranceDoor", "BoxCollider"}},
@@ -224,6 +225,11 @@ TEST_P(MapSceneTest, TheManagerAndTheMatchStateHolderHoldTheirTemplates) {
         EXPECT_TRUE(Field("ExampleCharacter", "CRWeaponPickUp", t).contains("template")) << t;
     EXPECT_EQ(Field("ExampleCharacter", "CRExampleSkin", "copHands").size(), 2u);
     EXPECT_GE(Field("ExampleCharacter", "CRExampleSkin", "robberHandSkin").size(), 28u);
+    // The pirate map dresses its cop in the second skin, the others in the first.
+    dev.Step();
+    const bool pirate = GetParam().starts_with("CRScene3");
+    EXPECT_EQ(Field("ExampleCharacter", "CRExampleSkin", "copHand"),
+              Field("ExampleCharacter", "CRExampleSkin", "copHands")[pirate ? 1 : 0]);
     // The Christmas map has its hall's sound; the others do not.
     EXPECT_EQ(FindAny("AmbientSound/HallChritsmas") != nullptr, GetParam().starts_with("CRScene2"));
     EXPECT_NE(FindAny("AnimationCamera/BombCamera")->GetComponent("CRGameOverAnimation"), nullptr);

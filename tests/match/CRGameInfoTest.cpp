@@ -170,9 +170,16 @@ TEST_F(CRGameInfoTest, AKnownWorldWritesItsTextAndAnotherDeviceTakesItOver) {
         ASSERT_EQ(World().props.size(), 1u);
         EXPECT_EQ(World().props[0].get(), before);
         EXPECT_EQ(before->transform()->position(), tv::Vector3(1, 2, 3));
+        EXPECT_NEAR(before->transform()->rotation().y, 0.70711f, 1e-4f);
         Info().ParseStringToGameInfo("0&1@1&1@1@1_0_0_0_0_0_0_0_0@0_1@@1@False");
         EXPECT_TRUE(World().props.empty());
         EXPECT_FALSE(World().BombOne);
+        // A new prop lands unrotated; its rotation comes with the next text.
+        Info().ParseStringToGameInfo(
+            "0&1@1&1@1@1_0_0_0_0_0_0_0_0@0_1@7&(1.00, 2.00, 3.00)&1&(0.00000, 0.70711, 0.00000, 0.70711)@8@False");
+        ASSERT_EQ(World().props.size(), 1u);
+        EXPECT_EQ(World().props[0]->transform()->rotation(), tv::Quaternion::Identity());
+        EXPECT_EQ(World().props[0]->m_DynamicIndex, 7);
     });
 }
 

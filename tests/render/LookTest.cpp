@@ -185,10 +185,11 @@ TEST_F(LookTest, LabelsDrawInTheFontTheyName) {
     }
     // Letters the icon font lacks come out in DejaVu instead of empty boxes.
     TextRaster& text = client->render().text();
-    auto icon = text.Get(30, "Fire", "FontAwesome"), plain = text.Get(30, "Fire");
-    ASSERT_TRUE(icon && plain);
-    EXPECT_EQ(icon->width, plain->width);
-    EXPECT_NE(text.Get(30, "\uf0c8", "FontAwesome")->width, text.Get(30, "\uf0c8")->width);
+    auto letters = text.Get(30, "Fire", "FontAwesome"), plain = text.Get(30, "Fire");
+    auto icon = text.Get(30, "\uf0c8", "FontAwesome"), box = text.Get(30, "\uf0c8");
+    ASSERT_TRUE(letters && plain && icon && box);
+    EXPECT_EQ(letters->width, plain->width);
+    EXPECT_NE(icon->width, box->width);
 }
 
 // Memory after each load of a few scenes in turn: what the new scene uses, nothing of the others.

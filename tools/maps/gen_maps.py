@@ -150,9 +150,18 @@ class Map:
         for i, tw in enumerate(p["towers"]):
             kids.append(solid("Tower%d" % (i + 1), (tw[0], H + 1.5, tw[1]), (2.4, 3, 2.4), stone))
             kids.append(solid("TowerRoof%d" % (i + 1), (tw[0], H + 3.2, tw[1]), (3, 0.4, 3), self.c("roof")))
-        # Steps outside the south wall so a robber coming over does not fall the whole height.
+        # Steps outside the south wall so a robber coming over does not fall the whole height, on a
+        # landing strip walled at both ends that leads into the maze.
         for i, lx in enumerate(p["ladders"]):
-            kids.append(solid("Step%d" % (i + 1), (lx, 1.0, z0 - t - 1.0), (2.4, 2.0, 2.0), self.c("crate")))
+            kids.append(solid("Step%d" % (i + 1), (lx, 1.0, z0 - t - 0.6), (2.4, 2.0, 1.2), self.c("crate")))
+        m = self.d["maze"]
+        mx1 = m["x"] + len(m["rows"][0]) * m["cell"]
+        kids += [
+            solid("LandingFloor", ((m["x"] + mx1) / 2, -0.25, (z0 - t + m["z"]) / 2), (mx1 - m["x"], 0.5, z0 - t - m["z"]),
+                  self.c("mazeFloor")),
+            wall_z("LandingWallW", m["z"], z0 - t, m["x"] + m["cell"] / 2, m["height"], m["cell"], self.c("maze")),
+            wall_z("LandingWallE", m["z"], z0 - t, mx1 - m["cell"] / 2, m["height"], m["cell"], self.c("maze")),
+        ]
         g = self.d["guardHouse"]
         gx, gz, gw, gd = g["x"], g["z"], g["w"], g["d"]
         door = g["doorX"]
@@ -175,7 +184,7 @@ class Map:
         b = self.d["cellBlock"]
         front, back, corr = b["front"], b["back"], b["corridor"]
         h, t = b["height"], 0.4
-        stone, steel = self.c("wall"), self.c("steel")
+        stone = self.c("wall")
         walls, doors, valves = [], [], []
         cells = b["cells"]
         x_lo, x_hi = cells[0]["x"], cells[-1]["x"] + cells[-1]["w"]
@@ -611,43 +620,24 @@ class Map:
     # --- UI ---------------------------------------------------------------------------------------
 
     def ui(self, online):
+        # The panel director, the match's buttons, chat and result panels come with "CRMatchPanels";
+        # the HUD's potion, jump, transmit and bomb buttons with "CRSceneHud".
         lobby = "CRLobbyWW" if online else "CRLobby"
-        return obj("UIRoot", None, [
-            {"type": "UIRoot", "manualWidth": 1280, "manualHeight": 720},
-            {"type": "UIMenuDirector"}, {"type": "UIMenuDirectorExt"},
-        ], [
+        return obj("UIRoot", None, [{"type": "UIRoot", "manualWidth": 1280, "manualHeight": 720}], [
             obj("Crosshair", (0, 0, 0), [{"type": "UILabel", "text": "+", "fontSize": 34, "width": 40, "height": 40,
                                           "alignment": "Center"}]),
-            obj("arrowAmount", (470, -300, 0), [{"type": "UILabel", "text": "", "fontSize": 26, "width": 200,
-                                                 "height": 34, "alignment": "Center"}]),
+            obj("arrowAmount", (425, -110, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 200,
+                                                 "height": 32, "alignment": "Center"}]),
             obj("jidi", (0, -120, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 700, "height": 32,
                                         "alignment": "Center"}]),
             obj("Keys", (0, -345, 0), [{"type": "UILabel", "fontSize": 16, "width": 760, "height": 24,
                                        "alignment": "Center", "text": KEYS}]),
-            obj("Image Button(Fire)", (540, -250, 0), [
-                {"type": "UISprite", "atlas": "render_test", "spriteName": "orange", "width": 150, "height": 110},
-                {"type": "UIButton", "onClick": [{"target": ref("GameController"), "method": "OnFireButton"}]},
-            ], [obj("Label", (0, 0, 0), [{"type": "UILabel", "text": "FIRE", "fontSize": 26, "width": 140,
-                                          "height": 34, "alignment": "Center", "depth": 1}])]),
-            {"template": "CRSceneHud", "name": "CRHud"},
-            self.chat(),
-            {"template": lobby, "name": "Panel(Lobby)"},
+            # Left of the chat's command bar, which stands open along the right edge.
+            {"template": "CRSceneHud", "name": "CRHud", "position": [-140, 0, 0]},
+            {"template": "CRMatchPanels", "name": "CRMatchPanels"},
+            # Over the HUD and the match's panels until the round starts.
+            {"template": lobby, "name": "Panel(Lobby)", "set": {"UIPanel.depth": 60}},
         ])
-
-    def chat(self):
-        """The chat layout, shut until asked for, its command bar slid out past the right edge."""
-        t = rebase(load_template("ChatPanel"), "UIRoot/ChatPanel/")
-        t["name"] = "ChatPanel"
-        for c in t["children"]:
-            if c["name"] == "Panel(Chat)":
-                c["active"] = False
-            elif c["name"] == "Image Button(PopCommand)":
-                c["active"] = True
-            elif c["name"] == "CommandBarAnchor":
-                for bar in c["children"]:
-                    if bar["name"] == "CommandBar":
-                        bar["position"] = [108, 0, 0]
-        return t
 
     # --- The scene components ---------------------------------------------------------------------
 
