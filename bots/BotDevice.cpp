@@ -67,6 +67,7 @@ void BotDevice::Run() {
     while (!stop_) {
         device.Step();
         const int64_t f = device.time().frameCount();
+        number_ = client.LocalNumber();
         if (!client.InRoom()) {
             inRoom_ = false;
             if (client.IsConnected() && f - lastJoin >= kJoinRetryFrames) {

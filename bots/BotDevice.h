@@ -40,6 +40,8 @@ public:
     // Set when the bot gave up (no connection, no such room); the reason is in its log.
     bool failed() const { return failed_; }
     int rounds() const { return rounds_; }
+    // The bot's player number in the room; 0 outside.
+    int32_t number() const { return number_; }
 
 private:
     void Run();
@@ -51,6 +53,7 @@ private:
     std::atomic<bool> playing_{false};
     std::atomic<bool> failed_{false};
     std::atomic<int> rounds_{0};
+    std::atomic<int32_t> number_{0};
     std::thread thread_;
 };
 

@@ -7,7 +7,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/NetService.h"
-#include "platform/ui/Markup.h"
+#include "match_net/CRMultiplayerManager.h"
 #include "platform/ui/Widgets.h"
 
 TV_DEFINE_COMPONENT(CRFillWithBots)
@@ -75,18 +75,19 @@ void CRFillWithBots::ShowButton(bool show) {
 
 void CRFillWithBots::MarkRoster() {
     tv::Transform* panel = transform()->parent();
-    if (!panel) return;
+    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
+    if (!panel || !mgr) return;
+    // Row i shows the manager's slot i - 1, whose record carries the player's number as its id.
     for (tv::Transform* list : {panel->Find("PlayerList"), panel->Find("WWPlayerList")}) {
         if (!list) continue;
         for (int i = 1; i <= 20; ++i) {
             tv::Transform* row = list->Find("PlayerStatusLabel_" + std::to_string(i));
             tv::Transform* icon = row ? row->Find("BotIcon") : nullptr;
-            auto* label = row ? row->gameObject()->GetComponent<tv::UILabel>() : nullptr;
-            if (!icon || !label) continue;
-            const std::string shown = tv::StripMarkup(label->text());
+            if (!icon) continue;
+            const std::string& id = mgr->otherPlayersInfoList[static_cast<size_t>(i - 1)].mId;
             bool bot = false;
             for (const auto& seat : mSeats)
-                if (seat->inRoom() && !shown.empty() && shown.find(seat->name()) != std::string::npos) bot = true;
+                if (seat->number() != 0 && id == std::to_string(seat->number())) bot = true;
             if (icon->gameObject()->activeSelf() != bot) icon->gameObject()->SetActive(bot);
         }
     }
