@@ -326,11 +326,21 @@ void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at) {
     }
     ReleaseStick();
     TurnTowards(yaw);
-    if (std::fabs(Wrap(yaw - Yaw())) < 6 && std::fabs(Pitch() - wantPitch_) < 6 && frame_ >= nextSwing_) {
+    // Use only with the crosshair on the thing, as a person would: a use that meets nothing
+    // drops what the hands hold.
+    if (std::fabs(Wrap(yaw - Yaw())) < 10 && CrosshairOn(at) && frame_ >= nextSwing_) {
         Press("f");
         ++uses;
         nextSwing_ = frame_ + 2 * kSwingFrames;
     }
+}
+
+bool CRBotPilot::CrosshairOn(tv::Vector3 at) const {
+    tv::GameObject* cam = tv::FindWithTag("MainCamera");
+    if (!cam) return false;
+    tv::RaycastHit hit;
+    if (!tv::Physics::Raycast(cam->transform()->position(), cam->transform()->forward(), 3, hit)) return false;
+    return (hit.point - at).Magnitude() < 0.8f;
 }
 
 bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {

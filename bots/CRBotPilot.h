@@ -90,6 +90,8 @@ private:
     bool WorkTheWayOut(tv::Vector3 me);
     // Looks at the thing and presses use once it is in front, within reach.
     void UseAt(tv::Vector3 me, tv::Vector3 at);
+    // What the centre of the screen shows: the view's ray meets something near `at`.
+    bool CrosshairOn(tv::Vector3 at) const;
     // Whether the mesh leads from here to within `slack` of the point.
     bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f);
     std::string Held() const;
