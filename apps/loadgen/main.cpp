@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/net/protocol/Protocol.h"
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 
 namespace {
 

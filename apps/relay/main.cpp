@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 
 namespace {
 std::atomic<bool> gStop{false};

@@ -42,6 +42,10 @@
 #ifdef TOLVAR_HAS_BATTLE
 #include "battle/Register.h"
 #endif
+#ifdef TOLVAR_HAS_BOTS
+#include "bots/BotLobbyWiring.h"
+#include "bots/BotMatch.h"
+#endif
 #ifdef TOLVAR_HAS_TEAM_NET
 #include "team_net/Register.h"
 #endif
@@ -89,6 +93,9 @@ void RegisterEverything() {
 #ifdef TOLVAR_HAS_BATTLE
     RegisterBattleComponents();
 #endif
+#ifdef TOLVAR_HAS_BOTS
+    tvbots::RegisterBotComponents();
+#endif
 #ifdef TOLVAR_HAS_TEAM_NET
     RegisterTeamNetComponents();
 #endif
@@ -102,6 +109,9 @@ void SetUpDevice(tv::Device& device) {
     device.Service<tv::ColliderPicking>();
 #else
     (void)device;
+#endif
+#ifdef TOLVAR_HAS_BOTS
+    device.Service<tvbots::BotLobbyWiring>();
 #endif
 }
 

@@ -9,6 +9,9 @@
 #include <iostream>
 
 #include "apps/tolvar/Registration.h"
+#ifdef TOLVAR_HAS_BOTS
+#include "apps/tolvar/BotFlags.h"
+#endif
 #ifdef TOLVAR_WINDOWED
 #include "apps/tolvar/Windowed.h"
 #endif
@@ -101,6 +104,10 @@ int main(int argc, char** argv) {
     app.add_option("--size", size, "Screen size of the window and the screenshot")->check(SizeText());
     app.add_flag("-v,--verbose", verbose, "Echo the log to standard error");
     app.add_option("--screenshot", screenshot, "Windowed: write a PNG of the last frame (with --frames N)");
+#ifdef TOLVAR_HAS_BOTS
+    tolvar::BotFlags botFlags;
+    tolvar::AddBotFlags(app, botFlags);
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -109,6 +116,9 @@ int main(int argc, char** argv) {
     }
 
     tolvar::RegisterEverything();
+#ifdef TOLVAR_HAS_BOTS
+    if (botFlags.bot) return tolvar::RunBot(botFlags, seconds, seed, data);
+#endif
 
     auto logger = spdlog::stderr_color_mt("tolvar");
     logger->set_pattern("[%l] %v");
@@ -132,6 +142,12 @@ int main(int argc, char** argv) {
     tolvar::SetUpDevice(device);
     if (!scene.empty()) scene = SceneName(device, scene);
     tv::Console console(device, std::cout, std::cerr);
+#ifdef TOLVAR_HAS_BOTS
+    if (std::string e = tolvar::StartBots(device, botFlags, scene); !e.empty()) {
+        std::cerr << "tolvar: bots: " << e << "\n";
+        return 1;
+    }
+#endif
 
 #ifdef TOLVAR_WINDOWED
     if (!headless) {
@@ -171,9 +187,18 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!script.empty()) status = RunScript(console, script);
     if (status == 0 && !console.quitRequested()) {
+#ifdef TOLVAR_HAS_BOTS
+        if (botFlags.bots > 0) {
+            tolvar::RunPaced(device, botFlags, frames, seconds);
+            frames = seconds = -1;
+        }
+#endif
         if (frames >= 0) device.StepFrames(frames);
         if (seconds >= 0) device.RunSeconds(seconds);
     }
+#ifdef TOLVAR_HAS_BOTS
+    tolvar::StopBots();
+#endif
     device.Quit();
     if (script.empty()) {
         std::cout << "tolvar: ran scene '" << device.scenes().currentName() << "' headless for "

@@ -3,7 +3,7 @@
 // frame once, which any relay has to do.
 #include <benchmark/benchmark.h>
 
-#include "server/RelayCore.h"
+#include "platform/net/relay/RelayCore.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 
 namespace {
 

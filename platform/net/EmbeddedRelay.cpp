@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 
 namespace tv::net {
 namespace {

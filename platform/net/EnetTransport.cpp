@@ -5,7 +5,7 @@
 #include "platform/net/EmbeddedRelay.h"
 #include "platform/net/Transport.h"
 #include "platform/net/protocol/Protocol.h"
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 
 namespace tv::net {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace tv::net {
@@ -20,6 +21,7 @@ struct InProcessRelay::Link {
     bool gone = false;       // the relay forgot this peer
     std::vector<std::pair<std::vector<std::uint8_t>, bool>> toRelay;
     std::deque<std::pair<std::uint64_t, TransportEvent>> toClient;  // by due frame
+    std::uint64_t lastDue = 0;
 };
 
 class InProcessRelay::Output final : public relay::RelayOutput {
@@ -115,7 +117,11 @@ std::unique_ptr<Transport> InProcessRelay::Open() {
 void InProcessRelay::Deliver(Link& link, TransportEvent event, bool reliable) {
     if (!reliable && options_.loss > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < options_.loss)
         return;
-    link.toClient.emplace_back(hub_->frame + options_.latencyFrames, std::move(event));
+    std::uint64_t due = hub_->frame + options_.latencyFrames;
+    if (options_.jitterFrames > 0)
+        due += std::uniform_int_distribution<std::uint32_t>(0, options_.jitterFrames)(rng_);
+    link.lastDue = std::max(link.lastDue, due);
+    link.toClient.emplace_back(link.lastDue, std::move(event));
 }
 
 void InProcessRelay::Step() {

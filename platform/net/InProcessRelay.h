@@ -11,13 +11,16 @@
 #include <random>
 
 #include "platform/net/Client.h"
-#include "server/RelayCore.h"
+#include "platform/net/relay/RelayCore.h"
 
 namespace tv::net {
 
 struct InProcessOptions {
     std::uint32_t latencyFrames = 1;  // at least 1: answers come at the earliest in the next frame
     double loss = 0.0;
+    // Each delivery waits up to this many frames more, drawn from the seeded generator; a link's
+    // deliveries keep their order, as both of the relay's channels do.
+    std::uint32_t jitterFrames = 0;
     std::uint64_t seed = 1;
     double frameMs = 1000.0 / 60.0;
     relay::RelayConfig config = {};

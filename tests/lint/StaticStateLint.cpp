@@ -55,7 +55,7 @@ TEST(Lint, GameFoldersDeclareNoMutableStaticThatIsNotThreadLocal) {
     namespace fs = std::filesystem;
     const fs::path root = TOLVAR_SOURCE_DIR;
     std::vector<std::string> found;
-    for (const char* folder : {"match", "match_net", "battle", "team_net", "profile", "frontend", "ads"}) {
+    for (const char* folder : {"match", "match_net", "battle", "team_net", "profile", "frontend", "ads", "bots"}) {
         fs::path dir = root / folder;
         if (!fs::exists(dir)) continue;
         for (const auto& e : fs::recursive_directory_iterator(dir)) {
@@ -72,4 +72,21 @@ TEST(Lint, GameFoldersDeclareNoMutableStaticThatIsNotThreadLocal) {
         }
     }
     for (const auto& f : found) ADD_FAILURE() << f;
+}
+
+// The engine layer stays below the game and the relay service: nothing in platform/ includes them.
+TEST(Lint, PlatformIncludesNoGameOrServerHeader) {
+    namespace fs = std::filesystem;
+    const fs::path root = TOLVAR_SOURCE_DIR;
+    static const std::regex kUpward(
+        R"(^\s*#\s*include\s*"(server|match|match_net|battle|team_net|profile|frontend|ads|bots)/)");
+    for (const auto& e : fs::recursive_directory_iterator(root / "platform")) {
+        auto ext = e.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        std::ifstream in(e.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            if (std::regex_search(line, kUpward))
+                ADD_FAILURE() << fs::relative(e.path(), root).string() << ":" << n << ": " << line;
+    }
 }

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 #include "tests/net/LiveRelay.h"
 #include "tests/net/NetHarness.h"
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "platform/net/Regions.h"
-#include "server/RelayConfig.h"
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayConfig.h"
+#include "platform/net/relay/RelayServer.h"
 
 namespace tv {
 namespace {

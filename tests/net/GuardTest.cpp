@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/DatagramGuard.h"
+#include "platform/net/relay/DatagramGuard.h"
 
 namespace tv::relay {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 
 namespace tv::net::testing {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/core/Result.h"
-#include "server/RelayCore.h"
+#include "platform/net/relay/RelayCore.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;

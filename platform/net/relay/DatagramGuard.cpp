@@ -1,4 +1,4 @@
-#include "server/DatagramGuard.h"
+#include "platform/net/relay/DatagramGuard.h"
 
 #include <enet/enet.h>
 

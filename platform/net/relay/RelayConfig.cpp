@@ -1,4 +1,4 @@
-#include "server/RelayConfig.h"
+#include "platform/net/relay/RelayConfig.h"
 
 #include <fmt/format.h>
 

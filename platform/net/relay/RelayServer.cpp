@@ -1,4 +1,4 @@
-#include "server/RelayServer.h"
+#include "platform/net/relay/RelayServer.h"
 
 #include <enet/enet.h>
 #include <enet/time.h>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/DatagramGuard.h"
+#include "platform/net/relay/DatagramGuard.h"
 
 namespace tv::relay {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/RelayCore.h"
+#include "platform/net/relay/RelayCore.h"
 
 #include <fmt/format.h>
 #include <algorithm>

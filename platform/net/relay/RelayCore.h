@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/net/protocol/Protocol.h"
-#include "server/RelayConfig.h"
+#include "platform/net/relay/RelayConfig.h"
 
 namespace tv::relay {
 

@@ -1,0 +1,64 @@
+// Whole cops-and-robbers matches of bot devices in one process, headless and in lockstep over the
+// in-process relay: one line per device, then a summary. The same seed gives the same transcript.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <map>
+
+#include "bots/BotMatch.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tolvar match simulator"};
+    tvbots::SimOptions o;
+    std::string skill = "normal";
+    bool transcript = false;
+    int seeds = 1;
+    app.add_option("--map", o.map, "Scene of the match")->capture_default_str();
+    app.add_option("--devices", o.devices, "Bot devices in the room")->check(CLI::Range(1, 8))->capture_default_str();
+    app.add_option("--minutes", o.minutes, "Length of the round (the room allows 15 to 60)")
+        ->check(CLI::Range(1, 60))
+        ->capture_default_str();
+    app.add_option("--seed", o.seed, "Seed of the devices and the relay")->capture_default_str();
+    app.add_option("--loss", o.loss, "Share of unreliable packets lost")->check(CLI::Range(0.0, 0.95));
+    app.add_option("--latency-ms", o.latencyMs, "One-way latency")->check(CLI::Range(0, 2000));
+    app.add_option("--jitter-ms", o.jitterMs, "Extra delay up to this much")->check(CLI::Range(0, 2000));
+    app.add_option("--skill", skill, "easy, normal or hard")->check(CLI::IsMember({"easy", "normal", "hard"}));
+    app.add_option("--max-frames", o.maxFrames, "Stop after this many frames (0: the round and a minute)")
+        ->check(CLI::Range(int64_t{0}, int64_t{100'000'000}));
+    app.add_option("--seeds", seeds, "Run this many seeds from --seed on and print the wins by side")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--trace-frames", o.traceEveryFrames, "A line per device this often in the transcript (0: none)")
+        ->check(CLI::Range(0, 1'000'000));
+    app.add_flag("--transcript", transcript, "Print the whole transcript, not only the device lines");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    o.skill = skill == "easy" ? CRBotSkill::Easy : skill == "hard" ? CRBotSkill::Hard : CRBotSkill::Normal;
+
+    std::map<std::string, int> wins;
+    int disagreements = 0;
+    const uint64_t first = o.seed;
+    for (int s = 0; s < seeds; ++s) {
+        o.seed = first + static_cast<uint64_t>(s);
+        auto report = tvbots::RunMatch(o);
+        if (!report) {
+            std::cerr << "tolvar-sim: " << report.error() << "\n";
+            return 1;
+        }
+        if (transcript) {
+            for (const std::string& line : report->transcript) std::cout << line << "\n";
+        } else {
+            for (const tvbots::SimDevice& d : report->devices) std::cout << d.Line() << "\n";
+        }
+        std::cout << report->Summary() << " seed=" << o.seed << "\n";
+        ++wins[report->result];
+        if (!report->agree) ++disagreements;
+    }
+    if (seeds > 1)
+        std::cout << "sims: seeds=" << seeds << " robbers=" << wins["robbers"] << " cops=" << wins["cops"]
+                  << " none=" << wins["none"] << " disagree=" << disagreements << "\n";
+    return disagreements == 0 ? 0 : 3;
+}

@@ -1,0 +1,680 @@
+#include "bots/CRBotPilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "match/CRCop.h"
+#include "match/CRCopPortal.h"
+#include "match/CRDoor.h"
+#include "match/CRLadder.h"
+#include "match/CRPortal.h"
+#include "match/CRProp.h"
+#include "match/CRWeaponManager.h"
+#include "match/CRWeaponPickUp.h"
+#include "match/CRWeaponScript.h"
+#include "match/CRWorldState.h"
+#include "match/CRColliderProcess.h"
+#include "match/CREscape.h"
+#include "match/CRGame.h"
+#include "match/CRJoyStickController.h"
+#include "match/CRPlayer.h"
+#include "match/CRPropBox.h"
+#include "match/CRRobber.h"
+#include "match/CRSession.h"
+#include "match/CRValve.h"
+#include "match_net/CRMultiplayerManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Widgets.h"
+
+TV_DEFINE_COMPONENT(CRBotPilot)
+void CRBotPilot::Describe(tv::TypeBuilder<CRBotPilot>& t) {
+    t.Field("skill", &CRBotPilot::skill)
+        .Field("seed", &CRBotPilot::seed)
+        .Field("swings", &CRBotPilot::swings)
+        .Field("uses", &CRBotPilot::uses)
+        .Field("propsPicked", &CRBotPilot::propsPicked)
+        .Field("goal", &CRBotPilot::goal);
+}
+
+namespace {
+constexpr int kStickFinger = 41;
+constexpr int kLookFinger = 42;
+constexpr float kPi = 3.14159265f;
+constexpr float kCopSight = 20;     // metres a cop scans for robbers
+constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
+constexpr float kFleeDistance = 9;
+constexpr float kStrikeReach = 2.0f;
+constexpr int kSwingFrames = 24;
+constexpr int kRepathFrames = 45;
+
+float Flat(tv::Vector3 a, tv::Vector3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+float YawOf(tv::Vector3 d) {
+    return std::atan2(d.x, d.z) * 180.0f / kPi;
+}
+float Wrap(float degrees) {
+    while (degrees > 180) degrees -= 360;
+    while (degrees < -180) degrees += 360;
+    return degrees;
+}
+bool InGame(const CRPlayerInfoRecord& r) {
+    return r.mConnnectStatus == static_cast<int32_t>(CRConnectStatus::InGame);
+}
+// Whether the line from the eye reaches the avatar before any other collider.
+bool InSight(tv::Vector3 eye, tv::Transform* avatar) {
+    const tv::Vector3 to = avatar->position() + tv::Vector3{0, 0.6f, 0};
+    const tv::Vector3 d = to - eye;
+    const float dist = d.Magnitude();
+    if (dist < 0.5f) return true;
+    tv::RaycastHit hit;
+    if (!tv::Physics::Raycast(eye, d / dist, dist - 0.3f, hit)) return true;
+    for (tv::Transform* t = hit.transform; t; t = t->parent())
+        if (t == avatar) return true;
+    return false;
+}
+}  // namespace
+
+CRBotPilot::Skill CRBotPilot::Of(CRBotSkill s) {
+    switch (s) {
+        case CRBotSkill::Easy: return {36, 25, 4};
+        case CRBotSkill::Hard: return {6, 3, 14};
+        case CRBotSkill::Normal: break;
+    }
+    return {16, 10, 8};
+}
+
+void CRBotPilot::Start() {
+    random_.Seed(seed);
+}
+
+void CRBotPilot::OnDisable() {
+    ReleaseStick();
+    ReleaseKeys();
+    if (lookDown_) tv::Input::Current().InjectTouch(kLookFinger, tv::TouchPhase::Ended, lookAt_);
+    lookDown_ = false;
+}
+
+// A new round loads the scene again: the plan starts over, the counters go on.
+void CRBotPilot::NewRound() {
+    stickDown_ = false;
+    lookDown_ = false;
+    perceived_ = {};
+    sightingSince_ = -1;
+    wanderUntil_ = 0;
+    boxesWanted_ = -1;
+    boxesDone_ = 0;
+    box_ = nullptr;
+    boxesTried_.clear();
+    portalUsed_ = false;
+    startDelayUntil_ = -1;
+    nextPlan_ = 0;
+    planKind_ = 0;
+    setAside_.clear();
+    scans_.clear();
+    meshScene_.clear();
+    lookedAt_ = -1000;
+}
+
+void CRBotPilot::EnsureMesh() {
+    const std::string& scene = tv::CurrentSceneName();
+    // What the bot sees of the doors: each open one changes the walkable ground.
+    int shape = 0;
+    for (CRDoor* d : Seen<CRDoor>())
+        shape = shape * 3 + (d->m_Doorstate == CRDoorState::DoorOpen ? 1 : 2);
+    if (scene == meshScene_ && shape == worldShape_) return;
+    // A door swinging back and forth would rebuild it every frame: at most every two seconds.
+    if (scene == meshScene_ && frame_ - meshBuiltAt_ < 120) return;
+    meshBuiltAt_ = frame_;
+    meshScene_ = scene;
+    worldShape_ = shape;
+    path_.clear();
+    pathFrame_ = -1000;
+    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, tv::nav::CollectStaticColliders());
+    mesh_ = built ? *built : nullptr;
+    if (!built) tv::LogWarning("bot: no navigation mesh, walking straight: " + built.error());
+}
+
+void CRBotPilot::Update() {
+    ++frame_;
+    ReleaseKeys();
+    if (int loads = tv::Device::Current().scenes().loadCount(); loads != sceneLoads_) {
+        sceneLoads_ = loads;
+        NewRound();
+    }
+    EnsureMesh();
+    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
+    CRPlayer* player = CRPlayer::mInstance.get();
+    CRGame* game = CRGame::mInstance.get();
+    CRPlayerInfo* info = mgr ? mgr->myPlayerInfo.get() : nullptr;
+    if (!mgr || !player || !game || !info) {
+        ReleaseStick();
+        return;
+    }
+    PressStart();
+    if (!InGame(*info) || game->m_Gamestate != CRGameState::InGame || player->m_Lifestate != CRLifeState::Live) {
+        goal = "idle";
+        ReleaseStick();
+        return;
+    }
+    CountProps();
+    const tv::Vector3 me = player->transform()->position();
+    // Jumps before the bot sets off are the round placing it, not a portal.
+    if (startDelayUntil_ >= 0 && frame_ > startDelayUntil_ && (me - lastPosition_).Magnitude() > 4) portalUsed_ = true;
+    lastPosition_ = me;
+    // Until someone steps through the entrance portal the round has not begun: everyone heads there.
+    if (crsession::EntranceDoorState() == 0) {
+        if (tv::GameObject* entrance = tv::Find("Portal/Entrance")) {
+            goal = "entrance";
+            WalkTo(me, entrance->transform()->position(), 0.1f);
+            return;
+        }
+    }
+    if (crsession::EntranceDoorState() != 1) {
+        ReleaseStick();
+        return;
+    }
+    // A person takes a moment to find their bearings where the round puts them.
+    if (startDelayUntil_ < 0) startDelayUntil_ = frame_ + random_.RangeInclusive(20, 40 + Of(skill).reactionFrames * 4);
+    if (frame_ < startDelayUntil_) {
+        goal = "look around";
+        ReleaseStick();
+        return;
+    }
+    if (info->mTeam == static_cast<int32_t>(CRTeamType::Cop))
+        PlayCop(me);
+    else if (info->mTeam == static_cast<int32_t>(CRTeamType::Robber))
+        PlayRobber(me);
+    else
+        ReleaseStick();
+}
+
+// The start button of the lobby: what a person presses once the room is theirs to start.
+void CRBotPilot::PressStart() {
+    CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
+    const auto status = static_cast<CRConnectStatus>(info->mConnnectStatus);
+    if (status == CRConnectStatus::Ready || status == CRConnectStatus::ConnectedToServer)
+        info->mConnnectStatus = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
+}
+
+CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) {
+    // A glance every tenth of a second, as the reaction time is counted in frames anyway.
+    if (frame_ - lookedAt_ < 6) return lastLook_;
+    lookedAt_ = frame_;
+    Sighting best;
+    float bestDist = range;
+    auto consider = [&](tv::Component* c, bool alive) {
+        if (!alive || !c->gameObject()->activeInHierarchy()) return;
+        tv::Transform* t = c->transform();
+        const float d = Flat(eye, t->position());
+        if (d >= bestDist || !InSight(eye, t)) return;
+        bestDist = d;
+        best = {true, t->position()};
+    };
+    if (cops) {
+        for (CRCop* c : Seen<CRCop>()) consider(c, c->m_Lifestate == CRLifeState::Live);
+    } else {
+        for (CRRobber* r : Seen<CRRobber>())
+            consider(r, r->m_Lifestate == CRLifeState::Live);
+    }
+    lastLook_ = best;
+    return best;
+}
+
+void CRBotPilot::PlayRobber(tv::Vector3 me) {
+    const Skill s = Of(skill);
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const Sighting cop = Nearest(true, eye, kRobberSight);
+    // A new sighting, or losing one, takes the bot its reaction time to act on.
+    if (cop.seen != perceived_.seen) {
+        if (sightingSince_ < 0) sightingSince_ = frame_;
+        if (frame_ - sightingSince_ >= s.reactionFrames) {
+            perceived_ = cop;
+            sightingSince_ = -1;
+        }
+    } else {
+        sightingSince_ = -1;
+        if (cop.seen) perceived_.position = cop.position;
+    }
+
+    tv::Vector3 exit = me;
+    auto zones = Seen<CREscape>();
+    if (!zones.empty()) exit = zones.front()->transform()->position();
+
+    // Turn the wheel of a valve within reach that still holds its door shut.
+    for (CRValve* v : Seen<CRValve>()) {
+        if (!v->isVisible || v->m_Doorvalvestate != CRDoorValveState::DoorValveUp) continue;
+        if (Flat(me, v->transform()->position()) > 1.6f || frame_ < nextSwing_) continue;
+        Press("f");
+        ++uses;
+        nextSwing_ = frame_ + kSwingFrames;
+        break;
+    }
+
+    if (perceived_.seen && Flat(me, perceived_.position) < kFleeDistance) {
+        goal = "flee";
+        // Of eight ways out, the one that puts the most room between bot and cop, leaning to the exit.
+        const tv::Vector3 away = me - perceived_.position;
+        float bestScore = -1e9f;
+        tv::Vector3 best = me + away.Normalized() * 6;
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * kPi / 4;
+            tv::Vector3 p = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * 6;
+            if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
+            const float score = Flat(p, perceived_.position) - 0.5f * Flat(p, exit);
+            if (score > bestScore) bestScore = score, best = p;
+        }
+        WalkTo(me, best, 0.3f);
+        return;
+    }
+    if (WorkTheWayOut(me)) return;
+    if (RaidBoxes(me)) return;
+    if (!zones.empty() && Reachable(me, exit)) {
+        goal = "escape";
+        WalkTo(me, exit, 0.1f);
+        return;
+    }
+    // Nothing to work within reach: look for props lying about, else roam.
+    goal = "roam";
+    if (frame_ >= wanderUntil_ || Flat(me, wander_) < 0.8f) {
+        float best = 25;
+        bool found = false;
+        for (CRProp* p : Seen<CRProp>()) {
+            if (p->m_Propstate != CRPropState::PropInGround || !p->gameObject()->activeInHierarchy()) continue;
+            const float d = Flat(me, p->transform()->position());
+            if (d < best && Reachable(me, p->transform()->position(), 0.8f)) best = d, wander_ = p->transform()->position(), found = true;
+        }
+        if (!found) {
+            const float a = random_.Range(0.0f, 2 * kPi);
+            wander_ = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(4.0f, 12.0f);
+            if (mesh_) mesh_->NearestPoint(wander_, wander_);
+        }
+        wanderUntil_ = frame_ + random_.RangeInclusive(120, 300);
+    }
+    WalkTo(me, wander_, 0.3f);
+}
+
+std::string CRBotPilot::Held() const {
+    CRWeaponPickUp* hands = CRPlayer::mInstance ? CRPlayer::mInstance->gameObject()->GetComponent<CRWeaponPickUp>() : nullptr;
+    CRWeaponManager* m = hands ? hands->weapManager.get() : nullptr;
+    CRWeaponScript* w = m ? m->SelectedWeapon.get() : nullptr;
+    return w ? w->weaponName : std::string();
+}
+
+bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack) {
+    if (!mesh_) return Flat(me, at) < 30;
+    std::vector<tv::Vector3> corners;
+    if (!mesh_->FindPath(me, at, corners) || corners.empty()) return false;
+    const tv::Vector3 end = corners.back();
+    return Flat(end, at) <= slack && std::fabs(end.y - at.y) < 2.5f;
+}
+
+void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at) {
+    const float yaw = YawOf(at - me);
+    const float eyeHeight = me.y + 0.7f;
+    wantPitch_ = std::atan2(at.y - eyeHeight, std::max(0.3f, Flat(me, at))) * 180.0f / kPi;
+    if (Flat(me, at) > 2.2f) {
+        WalkTo(me, at, 1.8f);
+        return;
+    }
+    ReleaseStick();
+    TurnTowards(yaw);
+    // Use only with the crosshair on the thing, as a person would: a use that meets nothing
+    // drops what the hands hold.
+    if (std::fabs(Wrap(yaw - Yaw())) < 10 && CrosshairOn(at) && frame_ >= nextSwing_) {
+        Press("f");
+        ++uses;
+        nextSwing_ = frame_ + 2 * kSwingFrames;
+    }
+}
+
+bool CRBotPilot::CrosshairOn(tv::Vector3 at) const {
+    tv::GameObject* cam = tv::FindWithTag("MainCamera");
+    if (!cam) return false;
+    tv::RaycastHit hit;
+    if (!tv::Physics::Raycast(cam->transform()->position(), cam->transform()->forward(), 3, hit)) return false;
+    return (hit.point - at).Magnitude() < 0.8f;
+}
+
+bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
+    // Plans are remade twice a second; in between the bot keeps at the one it has.
+    if (frame_ >= nextPlan_) {
+        nextPlan_ = frame_ + 30;
+        planKind_ = 0;
+        float best = 1e9f;
+        const int previousKind = planKind_;
+        const tv::Vector3 previousAt = planAt_;
+        std::erase_if(setAside_, [&](const auto& e) { return e.second < frame_; });
+        auto offer = [&](int kind, tv::Vector3 at, float weight, float slack) {
+            for (const auto& e : setAside_)
+                if (Flat(e.first, at) < 0.5f) return;
+            const float d = Flat(me, at) * weight;
+            if (d >= best || !Reachable(me, at, slack)) return;
+            best = d;
+            planKind_ = kind;
+            planAt_ = at;
+        };
+        CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
+        for (CREscape* z : Seen<CREscape>()) offer(7, z->transform()->position(), 0.1f, 1.5f);
+        // The ship's posts: the one no other robber's record holds, the captain's first.
+        for (CRColliderProcess* post : Seen<CRColliderProcess>()) {
+            const std::string& n = post->gameObject()->name();
+            const bool captain = n == "CaptainBoxCollider";
+            if (!captain && n != "PilotBoxCollider") continue;
+            if (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady()) continue;
+            if (info && (info->mCaptainReady || info->mPilotReady)) continue;
+            offer(1, post->transform()->position(), 0.2f, 1.0f);
+        }
+        for (CRPortal* portal : Seen<CRPortal>())
+            if (portal->gameObject()->activeInHierarchy()) offer(2, portal->transform()->position(), 0.5f, 1.0f);
+        for (CRValve* v : Seen<CRValve>())
+            if (v->isVisible && v->m_Doorvalvestate == CRDoorValveState::DoorValveUp)
+                offer(3, v->transform()->position(), 1.0f, 2.0f);
+        const std::string held = Held();
+        for (CRValve* v : Seen<CRValve>())
+            if (held == "valve" && !v->isVisible && v->m_ParentStatic)
+                offer(4, v->m_ParentStatic->position(), 1.0f, 2.0f);
+        for (CRLadder* l : Seen<CRLadder>()) {
+            CRProp* prop = l->m_Prop.get();
+            if (held == "ladder" && !l->isVisible && prop && prop->m_Propstate == CRPropState::PropNotInUse)
+                offer(5, l->transform()->position(), 1.0f, 2.0f);
+            // A ladder that is up: over the wall to what lies beyond.
+            if (l->isVisible && l->ladderBottom) offer(6, l->ladderBottom->transform()->position(), 1.5f, 1.2f);
+        }
+        if (planKind_ != previousKind || Flat(planAt_, previousAt) > 0.5f) {
+            planBest_ = 1e9f;
+            planProgressAt_ = frame_;
+        }
+    }
+    if (planKind_ != 0) {
+        const float d = Flat(me, planAt_);
+        if (d < planBest_ - 0.5f) {
+            planBest_ = d;
+            planProgressAt_ = frame_;
+        } else if (frame_ - planProgressAt_ > 300 && planKind_ != 1) {
+            setAside_.emplace_back(planAt_, frame_ + 1800);
+            planKind_ = 0;
+            nextPlan_ = frame_;
+            return false;
+        }
+    }
+    switch (planKind_) {
+        case 1: goal = "ship post"; WalkTo(me, planAt_, 0.05f); return true;
+        case 7: goal = "escape"; WalkTo(me, planAt_, 0.05f); return true;
+        case 2: goal = "portal"; WalkTo(me, planAt_, 0.05f); return true;
+        case 3: goal = "valve"; UseAt(me, planAt_); return true;
+        case 4: goal = "socket"; UseAt(me, planAt_); return true;
+        case 5: goal = "ladder spot"; UseAt(me, planAt_); return true;
+        case 6:
+            goal = "climb";
+            // Up the rungs: walk into the ladder and keep pushing forward.
+            if (Flat(me, planAt_) > 0.6f) WalkTo(me, planAt_, 0.0f);
+            else StickTo(0, 1);
+            return true;
+        default: return false;
+    }
+}
+
+void CRBotPilot::CountProps() {
+    CRPlayer* player = CRPlayer::mInstance.get();
+    int held = 0;
+    for (const CRSTProp& p : player->m_Propslist) held += p.PropNum;
+    if (held > lastProps_) propsPicked += held - lastProps_;
+    lastProps_ = held;
+}
+
+namespace {
+// A box a person could see and strike: its object shown and, for a chest, its closed look showing.
+bool Strikable(const CRPropBox& b) {
+    if (b.PropBoxLifeState != CRLifeState::Live || !b.gameObject()->activeInHierarchy()) return false;
+    if (!b.IsChestBox()) return true;
+    tv::Transform* look = b.transform()->Find("BeginLooking");
+    auto* r = look ? look->gameObject()->GetComponent<tv::MeshRenderer>() : nullptr;
+    return r && r->enabled();
+}
+}  // namespace
+
+bool CRBotPilot::RaidBoxes(tv::Vector3 me) {
+    if (boxesWanted_ < 0) boxesWanted_ = random_.RangeInclusive(0, 3);
+    if (boxesDone_ >= boxesWanted_) return false;
+    CRPropBox* box = box_.get();
+    if (!box || !Strikable(*box)) {
+        if (box) ++boxesDone_;
+        box_ = nullptr;
+        boxSince_ = -1;
+        float best = 30;
+        for (CRPropBox* b : Seen<CRPropBox>()) {
+            if (!Strikable(*b) || std::find(boxesTried_.begin(), boxesTried_.end(), b) != boxesTried_.end()) continue;
+            const float d = Flat(me, b->transform()->position());
+            if (d < best && Reachable(me, b->transform()->position(), 1.4f)) best = d, box_ = b;
+        }
+        box = box_.get();
+        if (!box) {
+            boxesWanted_ = boxesDone_;
+            return false;
+        }
+        boxesTried_.push_back(box);
+        boxSince_ = frame_;
+    }
+    goal = "box";
+    const tv::Vector3 at = box->transform()->position();
+    if (Flat(me, at) > 1.5f && frame_ - boxSince_ < 900) {
+        WalkTo(me, at, 1.2f);
+        return true;
+    }
+    ReleaseStick();
+    TurnTowards(YawOf(at - me));
+    if (std::fabs(Wrap(YawOf(at - me) - Yaw())) < 20 && frame_ >= nextSwing_) {
+        Press("left ctrl");
+        ++swings;
+        nextSwing_ = frame_ + kSwingFrames;
+    }
+    // A box that will not open for this bot is left for another.
+    if (frame_ - boxSince_ > 1140) {
+        ++boxesDone_;
+        box_ = nullptr;
+        boxSince_ = -1;
+    }
+    return true;
+}
+
+void CRBotPilot::PlayCop(tv::Vector3 me) {
+    const Skill s = Of(skill);
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const Sighting robber = Nearest(false, eye, kCopSight);
+    if (robber.seen != perceived_.seen) {
+        if (sightingSince_ < 0) sightingSince_ = frame_;
+        if (frame_ - sightingSince_ >= s.reactionFrames) {
+            perceived_ = robber;
+            sightingSince_ = -1;
+        }
+    } else {
+        sightingSince_ = -1;
+        if (robber.seen) perceived_.position = robber.position;
+    }
+
+    // From the portal house a portal carries the cop into the hall the robbers must cross.
+    if (!portalUsed_ && !(perceived_.seen && Flat(me, perceived_.position) < 6)) {
+        tv::Transform* best = nullptr;
+        for (CRCopPortal* p : Seen<CRCopPortal>())
+            if (p->gameObject()->name() == "CopToHallPortal" || !best) best = p->transform();
+        if (best && Flat(me, best->position()) < 25) {
+            goal = "portal";
+            WalkTo(me, best->position(), 0.05f);
+            return;
+        }
+    }
+    if (perceived_.seen) {
+        goal = "chase";
+        const float d = Flat(me, perceived_.position);
+        if (d < kStrikeReach) {
+            const float aim = YawOf(perceived_.position - me) + random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees);
+            TurnTowards(aim);
+            if (std::fabs(Wrap(aim - Yaw())) < 25 && frame_ >= nextSwing_) {
+                Press("left ctrl");
+                ++swings;
+                nextSwing_ = frame_ + kSwingFrames;
+            }
+        }
+        WalkTo(me, perceived_.position, 0.8f);
+        return;
+    }
+    // A planted bomb comes first: the cop goes to it and takes it out.
+    if (CRWorldState::IsBombInstalled()) {
+        tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
+        if (!bomb) bomb = tv::Find("Bomb/TNT");
+        if (bomb) {
+            goal = "bomb";
+            UseAt(me, bomb->transform()->position());
+            return;
+        }
+    }
+    // No robber in sight: walk between the places robbers must work (valves, ladder spots, the
+    // exit), one after another.
+    goal = "patrol";
+    if (frame_ >= wanderUntil_ || Flat(me, wander_) < 0.8f) {
+        std::vector<tv::Vector3> spots;
+        for (CREscape* z : Seen<CREscape>()) spots.push_back(z->transform()->position());
+        for (CRValve* v : Seen<CRValve>()) spots.push_back(v->transform()->position());
+        for (CRLadder* l : Seen<CRLadder>()) spots.push_back(l->transform()->position());
+        wander_ = me;
+        for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
+            tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
+            const float a = random_.Range(0.0f, 2 * kPi);
+            p += tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(1.0f, 5.0f);
+            if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
+            if (Reachable(me, p, 1.5f)) {
+                wander_ = p;
+                break;
+            }
+        }
+        wanderUntil_ = frame_ + random_.RangeInclusive(240, 480);
+    }
+    WalkTo(me, wander_, 0.6f);
+}
+
+void CRBotPilot::WalkTo(tv::Vector3 me, tv::Vector3 target, float arrive) {
+    if (Flat(me, target) < arrive) {
+        ReleaseStick();
+        return;
+    }
+    tv::Vector3 next = target;
+    if (mesh_) {
+        if (Flat(target, pathGoal_) > 1.5f || frame_ - pathFrame_ > kRepathFrames) {
+            pathGoal_ = target;
+            pathFrame_ = frame_;
+            corner_ = 1;
+            if (!mesh_->FindPath(me, target, path_)) path_.clear();
+        }
+        while (corner_ < path_.size() && Flat(me, path_[corner_]) < 0.4f) ++corner_;
+        if (corner_ < path_.size()) next = path_[corner_];
+    }
+    Steer(me, next);
+}
+
+void CRBotPilot::Steer(tv::Vector3 me, tv::Vector3 toward) {
+    wantPitch_ = 0;
+    tv::Vector3 dir = toward - me;
+    dir.y = 0;
+    dir = dir.Normalized();
+    if (dir.SqrMagnitude() == 0) {
+        ReleaseStick();
+        return;
+    }
+    TurnTowards(YawOf(dir));
+    // The stick is read in the body's frame: split the way to go into its right and forward parts.
+    const float yaw = Yaw() * kPi / 180.0f;
+    const float x = dir.x * std::cos(yaw) - dir.z * std::sin(yaw);
+    const float y = dir.x * std::sin(yaw) + dir.z * std::cos(yaw);
+    StickTo(x, y);
+}
+
+float CRBotPilot::Pitch() const {
+    CRPlayer* p = CRPlayer::mInstance.get();
+    tv::Transform* view = p ? p->transform()->Find("LookObject") : nullptr;
+    return view ? -Wrap(view->localEulerAngles().x) : 0;
+}
+
+float CRBotPilot::Yaw() const {
+    CRPlayer* p = CRPlayer::mInstance.get();
+    return p ? p->transform()->localEulerAngles().y : 0;
+}
+
+void CRBotPilot::StickTo(float x, float y) {
+    CRJoyStickController* c = CRJoyStickController::mInstance.get();
+    tv::UIJoystick* j = c ? c->joystick.get() : nullptr;
+    auto* area = j ? j->gameObject()->GetComponent<tv::UIWidget>() : nullptr;
+    if (!area || !j->gameObject()->activeInHierarchy()) return;
+    const tv::Vector2 centre = area->ScreenCenter();
+    auto& in = tv::Input::Current();
+    if (!stickDown_) {
+        in.InjectTouch(kStickFinger, tv::TouchPhase::Began, centre);
+        stickDown_ = true;
+        return;
+    }
+    const float r = 0.45f * static_cast<float>(std::min(area->width, area->height)) * area->root()->pixelScale();
+    in.InjectTouch(kStickFinger, tv::TouchPhase::Moved, {centre.x + x * r, centre.y + y * r});
+}
+
+void CRBotPilot::ReleaseStick() {
+    if (!stickDown_) return;
+    stickDown_ = false;
+    CRJoyStickController* c = CRJoyStickController::mInstance.get();
+    tv::UIJoystick* j = c ? c->joystick.get() : nullptr;
+    auto* area = j ? j->gameObject()->GetComponent<tv::UIWidget>() : nullptr;
+    tv::Input::Current().InjectTouch(kStickFinger, tv::TouchPhase::Ended, area ? area->ScreenCenter() : tv::Vector2{});
+}
+
+void CRBotPilot::TurnTowards(float yaw) {
+    CRJoyStickController* c = CRJoyStickController::mInstance.get();
+    if (!c) return;
+    const float diff = Wrap(yaw - Yaw());
+    const float limit = Of(skill).turnDegreesPerFrame;
+    const float step = std::clamp(diff, -limit, limit);
+    const float perPixel = c->lookDegreesPerPixel * tv::StoredSettings().GetFloat("Sensitivity", 3.2f);
+    if (perPixel <= 0) return;
+    const float dx = step / perPixel;
+    // The view's pitch follows the same drag; which way a drag tilts it is learnt from the result.
+    const float pitchError = wantPitch_ - Pitch();
+    if (std::fabs(pitchError) > std::fabs(lastPitchError_) + 0.5f && std::fabs(lastPitchError_) > 1) pitchSign_ = -pitchSign_;
+    lastPitchError_ = pitchError;
+    const float dy = std::clamp(pitchError, -limit, limit) / perPixel * pitchSign_;
+    auto& in = tv::Input::Current();
+    const float w = static_cast<float>(in.screenWidth());
+    const float h = static_cast<float>(in.screenHeight());
+    if (!lookDown_) {
+        if (std::fabs(dx) < 0.5f && std::fabs(dy) < 0.5f) return;
+        // Above the HUD's buttons on the right, where a thumb turns the view.
+        lookAt_ = {0.7f * w, 0.3f * h};
+        in.InjectTouch(kLookFinger, tv::TouchPhase::Began, lookAt_);
+        lookDown_ = true;
+        return;
+    }
+    if (std::fabs(dx) < 0.5f && std::fabs(dy) < 0.5f) return;
+    lookAt_.x += dx;
+    lookAt_.y += dy;
+    if (lookAt_.x < 0.45f * w || lookAt_.x > w || lookAt_.y < 0 || lookAt_.y > h) {
+        // Out of room for the thumb: lift it and put it down again next frame.
+        in.InjectTouch(kLookFinger, tv::TouchPhase::Ended, lookAt_);
+        lookDown_ = false;
+        return;
+    }
+    in.InjectTouch(kLookFinger, tv::TouchPhase::Moved, lookAt_);
+}
+
+void CRBotPilot::Press(const char* key) {
+    tv::Input::Current().InjectKey(key, true);
+    keysDown_.emplace_back(key);
+}
+
+void CRBotPilot::ReleaseKeys() {
+    for (const std::string& k : keysDown_) tv::Input::Current().InjectKey(k, false);
+    keysDown_.clear();
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The autopilot of a bot device. It reads only what its own device has: its scene (the other
+// players' avatars, the prison's objects), its own player and record, and it plays only through
+// injected input: a finger on the joystick, a finger dragging the view, the fire and use keys.
+// So a bot obeys every rule a person does and cannot see through walls.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Device.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+#include "platform/core/Random.h"
+#include "platform/core/Object.h"
+#include "platform/nav/NavMesh.h"
+
+class CRPropBox;
+
+enum class CRBotSkill : int32_t { Easy = 0, Normal = 1, Hard = 2 };
+template <>
+struct tv::EnumNames<CRBotSkill> {
+    static constexpr std::array<const char*, 3> names = {"Easy", "Normal", "Hard"};
+};
+
+class CRBotPilot : public tv::Component {
+    TV_COMPONENT(CRBotPilot)
+public:
+    CRBotSkill skill = CRBotSkill::Normal;
+    uint64_t seed = 1;
+    // What the bot has done this round, for the transcript.
+    int32_t swings = 0;
+    int32_t uses = 0;
+    // Props that reached the bot's hands this round.
+    int32_t propsPicked = 0;
+    std::string goal = "idle";
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    struct Skill {
+        int reactionFrames;   // how long a sighting takes to change the plan
+        float aimErrorDegrees;  // spread of where the bot looks when it strikes
+        float turnDegreesPerFrame;
+    };
+    static Skill Of(CRBotSkill s);
+
+private:
+    // The scene's objects of a kind, looked up afresh twice a second: a scan of the whole world
+    // every frame would cost more than the rest of the bot.
+    template <class T>
+    std::vector<T*> Seen() {
+        Scan& scan = scans_[&T::StaticType()];
+        if (scan.frame < 0 || frame_ - scan.frame >= 30 || scan.scene != meshScene_) {
+            scan.frame = frame_;
+            scan.scene = meshScene_;
+            scan.items.clear();
+            for (T* c : tv::CurrentWorld().FindObjectsOfType<T>()) scan.items.emplace_back(c);
+        }
+        std::vector<T*> out;
+        for (const auto& r : scan.items)
+            if (tv::Component* c = r.get(); c && c->gameObject()->activeInHierarchy()) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    struct Scan {
+        int64_t frame = -1;
+        std::string scene;
+        std::vector<tv::Ref<tv::Component>> items;
+    };
+    std::map<const void*, Scan> scans_;
+
+    struct Sighting {
+        bool seen = false;
+        tv::Vector3 position;
+    };
+    void EnsureMesh();
+    // The nearest avatar of that side in sight from the eye, if any.
+    Sighting Nearest(bool cops, tv::Vector3 eye, float range);
+    void PlayRobber(tv::Vector3 me);
+    // Strikes open the nearest closed box it can see; false once it wants no more boxes.
+    bool RaidBoxes(tv::Vector3 me);
+    // The prison's way out, one step at a time: the nearest thing within walking reach that a
+    // robber can work (a valve, a socket or a ladder spot for what it holds, a ladder up, a portal,
+    // a post on the ship). False when nothing is in reach.
+    bool WorkTheWayOut(tv::Vector3 me);
+    // Looks at the thing and presses use once it is in front, within reach.
+    void UseAt(tv::Vector3 me, tv::Vector3 at);
+    // What the centre of the screen shows: the view's ray meets something near `at`.
+    bool CrosshairOn(tv::Vector3 at) const;
+    // Whether the mesh leads from here to within `slack` of the point.
+    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f);
+    std::string Held() const;
+    void CountProps();
+    void PlayCop(tv::Vector3 me);
+    void WalkTo(tv::Vector3 me, tv::Vector3 goal, float arrive = 0.6f);
+    void Steer(tv::Vector3 me, tv::Vector3 toward);
+    void StickTo(float x, float y);
+    void ReleaseStick();
+    void TurnTowards(float yaw);
+    // Up (positive) or down the view should point, in degrees; the next look drags carry it.
+    float wantPitch_ = 0;
+    float pitchSign_ = 1;
+    float lastPitchError_ = 0;
+    float Pitch() const;
+    void Press(const char* key);
+    void ReleaseKeys();
+    void PressStart();
+    float Yaw() const;
+
+    tv::Random random_;
+    tv::nav::NavMeshPtr mesh_;
+    std::string meshScene_;
+    std::vector<tv::Vector3> path_;
+    size_t corner_ = 0;
+    tv::Vector3 pathGoal_;
+    int64_t pathFrame_ = -1000;
+    bool stickDown_ = false;
+    bool lookDown_ = false;
+    tv::Vector2 lookAt_;
+    std::vector<std::string> keysDown_;
+    // The last sighting the bot has reacted to, and when the current one began.
+    Sighting perceived_;
+    int64_t sightingSince_ = -1;
+    tv::Vector3 wander_;
+    int64_t wanderUntil_ = 0;
+    int64_t nextSwing_ = 0;
+    int64_t frame_ = 0;
+    // A robber's plan for the round: how many boxes to raid before it makes for the exit.
+    int boxesWanted_ = -1;
+    int boxesDone_ = 0;
+    tv::Ref<CRPropBox> box_;
+    int64_t boxSince_ = -1;
+    std::vector<const CRPropBox*> boxesTried_;
+    int lastProps_ = 0;
+    // Set once the bot has been carried by a portal this round (its position jumped).
+    bool portalUsed_ = false;
+    tv::Vector3 lastPosition_;
+    // Open doors and fitted ladders change where one can walk: the mesh is rebuilt when they do.
+    int worldShape_ = -1;
+    int64_t nextPlan_ = 0;
+    tv::Vector3 planAt_;
+    int planKind_ = 0;
+    // A plan that brings the bot no nearer for five seconds is set aside for half a minute.
+    float planBest_ = 1e9f;
+    int64_t planProgressAt_ = 0;
+    std::vector<std::pair<tv::Vector3, int64_t>> setAside_;
+    int sceneLoads_ = -1;
+    int64_t meshBuiltAt_ = -1000;
+    // The last look around; eyes are not redrawn every frame.
+    Sighting lastLook_;
+    int64_t lookedAt_ = -1000;
+    void NewRound();
+    int64_t startDelayUntil_ = -1;
+};

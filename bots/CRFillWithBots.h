@@ -1,0 +1,34 @@
+#pragma once
+// The lobby's "Fill with bots" button. Shown to the room's creator only; a click starts bot
+// devices until the room holds `targetPlayers` (0: the room's maximum). The roster rows of the
+// bots this device started show a bot icon beside the row: the nickname itself stays as the bot
+// chose it, so the colour-tag rule and the length cap leave it alone.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bots/BotDevice.h"
+#include "platform/core/Component.h"
+
+class CRFillWithBots : public tv::Component {
+    TV_COMPONENT(CRFillWithBots)
+public:
+    int32_t targetPlayers = 0;
+    CRBotSkill skill = CRBotSkill::Normal;
+
+    void Start() override;
+    void Update() override;
+    // Adds bots up to the target; how many it started.
+    int Fill();
+    // The same, by name (the console, tests).
+    void OnFillWithBots();
+
+    // The bots this device has started; they play on until the device goes.
+    static inline thread_local std::vector<std::unique_ptr<tvbots::BotDevice>> mSeats;
+    static int StartBots(int count, CRBotSkill skill);
+
+private:
+    void ShowButton(bool show);
+    void MarkRoster();
+    bool shown_ = true;
+};
