@@ -7,6 +7,14 @@
 #include "tests/maps/Fixture.h"
 #include "tests/render/Fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's drivers keep allocations past their unloading, where LeakSanitizer can no longer name
+// them; address and undefined-behaviour checks stay on.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
+
 namespace mapstest {
 namespace {
 
