@@ -48,12 +48,13 @@ Shot Take(const std::string& script, const std::string& size) {
     std::filesystem::create_directories(dir);
     auto png = dir / "shot.png";
     auto file = dir / "script.txt";
-    std::ofstream(file) << script << "\n";
+    // The round has begun: the lobby is out of the way, as it is once the match starts.
+    std::ofstream(file) << "set UIRoot/Panel(Lobby):GameObject.active false\n" << script << "\n";
     // Mesa keeps allocations past its unloading, where the leak checker of a sanitizer build can no
     // longer name them; the render tests make the same exception.
     int status = Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
                      std::string(TOLVAR_BINARY) +
-                     " --scene CRPanelsTest --frames 40 --size " + size + " --script " + file.string() +
+                     " --scene CRScene1_1 --frames 40 --size " + size + " --script " + file.string() +
                      " --screenshot " + png.string() + " --data " + dir.string());
     Shot s;
     EXPECT_EQ(status, 0);
