@@ -1,5 +1,16 @@
 #include "match/Register.h"
 
+#include "frontend/Register.h"
+#include "match_net/Register.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Animation.h"
+#include "platform/core/Camera.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/Ui.h"
+#include "profile/Profile.h"
+
 #include "match/CRAudioManager.h"
 #include "match/CRExampleSkin.h"
 #include "match/CRGame.h"
@@ -89,4 +100,17 @@ void RegisterMatchComponents() {
     tv::RegisterComponent<UICRSceneDirector>();
     tv::RegisterComponent<UICRSceneBtnEvent>();
     tv::RegisterComponent<CRUIEventInteract>();
+}
+
+void RegisterPrisonSceneComponents() {
+    tv::RegisterComponent<tv::Camera>();
+    tv::RegisterAnimationComponents();
+    tv::RegisterAudioComponents();
+    tv::RegisterPhysicsComponents();
+    tv::RegisterUiComponents();
+    tv::RegisterRenderComponents();
+    RegisterProfileComponents();
+    RegisterFrontendComponents();
+    RegisterMatchNetComponents();
+    RegisterMatchComponents();
 }

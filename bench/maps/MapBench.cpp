@@ -27,16 +27,7 @@ namespace {
 
 void Register() {
     static const bool done = [] {
-        tv::RegisterComponent<tv::Camera>();
-        tv::RegisterAnimationComponents();
-        tv::RegisterAudioComponents();
-        tv::RegisterPhysicsComponents();
-        tv::RegisterUiComponents();
-        tv::RegisterRenderComponents();
-        RegisterProfileComponents();
-        RegisterFrontendComponents();
-        RegisterMatchNetComponents();
-        RegisterMatchComponents();
+        RegisterPrisonSceneComponents();
         return true;
     }();
     (void)done;

@@ -29,16 +29,7 @@ struct Match {
     std::vector<CRPlayerInfo*> records;
 
     explicit Match(bool gameOn) {
-        tv::RegisterComponent<tv::Camera>();
-        tv::RegisterAnimationComponents();
-        tv::RegisterAudioComponents();
-        tv::RegisterPhysicsComponents();
-        tv::RegisterUiComponents();
-        tv::RegisterRenderComponents();
-        RegisterProfileComponents();
-        RegisterFrontendComponents();
-        RegisterMatchNetComponents();
-        RegisterMatchComponents();
+        RegisterPrisonSceneComponents();
         tv::UIEventSystem::Of(dev);
         if (!dev.scenes().LoadSceneNow("CRPlayerTest").ok()) return;
         dev.Step();

@@ -15,16 +15,7 @@
 namespace mapstest {
 
 void RegisterMapComponents() {
-    tv::RegisterComponent<tv::Camera>();
-    tv::RegisterAnimationComponents();
-    tv::RegisterAudioComponents();
-    tv::RegisterPhysicsComponents();
-    tv::RegisterUiComponents();
-    tv::RegisterRenderComponents();
-    RegisterProfileComponents();
-    RegisterFrontendComponents();
-    RegisterMatchNetComponents();
-    RegisterMatchComponents();
+    RegisterPrisonSceneComponents();
 }
 
 tv::DeviceOptions MapDeviceOptions(uint64_t seed) {

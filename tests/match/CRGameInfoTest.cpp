@@ -36,16 +36,7 @@ namespace matchtest {
 namespace {
 
 void RegisterWorldTypes() {
-    tv::RegisterComponent<tv::Camera>();
-    tv::RegisterAnimationComponents();
-    tv::RegisterAudioComponents();
-    tv::RegisterPhysicsComponents();
-    tv::RegisterRenderComponents();
-    tv::RegisterUiComponents();
-    RegisterProfileComponents();
-    RegisterFrontendComponents();
-    RegisterMatchNetComponents();
-    RegisterMatchComponents();
+    RegisterPrisonSceneComponents();
 }
 
 // The prison test map with one of each object, its holder given the prop templates and the session

@@ -25,16 +25,7 @@ protected:
             ls_.Add(o);
         }
         Each([](size_t, tv::Device& d) {
-            tv::RegisterComponent<tv::Camera>();
-            tv::RegisterAnimationComponents();
-            tv::RegisterAudioComponents();
-            tv::RegisterPhysicsComponents();
-            tv::RegisterUiComponents();
-            tv::RegisterRenderComponents();
-            RegisterProfileComponents();
-            RegisterFrontendComponents();
-            RegisterMatchNetComponents();
-            RegisterMatchComponents();
+            RegisterPrisonSceneComponents();
             tv::UIEventSystem::Of(d);
         });
         tv::net::InProcessOptions o;

@@ -67,16 +67,7 @@ protected:
 class PlayerSceneTest : public ::testing::Test {
 protected:
     PlayerSceneTest() : dev(MatchDeviceOptions()) {
-        tv::RegisterComponent<tv::Camera>();
-        tv::RegisterAnimationComponents();
-        tv::RegisterAudioComponents();
-        tv::RegisterPhysicsComponents();
-        tv::RegisterUiComponents();
-        tv::RegisterRenderComponents();
-        RegisterProfileComponents();
-        RegisterFrontendComponents();
-        RegisterMatchNetComponents();
-        RegisterMatchComponents();
+        RegisterPrisonSceneComponents();
         tv::UIEventSystem::Of(dev);
     }
     void SetUp() override { Load(); }
