@@ -42,6 +42,19 @@ protected:
                                      "--nick", nick, "--timeout-ms", "2000"}));
         return *clients_.back();
     }
+    // One headless game per (name, console script), each with its own settings folder under dir_.
+    template <size_t N>
+    std::vector<std::unique_ptr<Process>> HeadlessGames(const std::pair<const char*, std::string> (&scripts)[N]) {
+        std::vector<std::unique_ptr<Process>> games;
+        for (const auto& [name, text] : scripts) {
+            std::ofstream(dir_ / (std::string(name) + ".txt")) << text;
+            fs::create_directories(dir_ / name);
+            games.push_back(std::make_unique<Process>(std::vector<std::string>{
+                TOLVAR_APP_EXE, "--headless", "--assets", (dir_ / "assets").string(), "--data",
+                (dir_ / name).string(), "--script", (dir_ / (std::string(name) + ".txt")).string()}));
+        }
+        return games;
+    }
     // Sends "net status" and waits for its answer, so that everything before it has been read.
     static void Sync(Process& p) {
         p.Send("net status");
@@ -167,14 +180,7 @@ TEST_F(RelayProcess, HeadlessGameClientsMeetThroughTheRelay) {
         {"one", joiner},
         {"two", joiner},
     };
-    std::vector<std::unique_ptr<Process>> games;
-    for (const auto& [name, text] : scripts) {
-        std::ofstream(dir_ / (std::string(name) + ".txt")) << text;
-        fs::create_directories(dir_ / name);
-        games.push_back(std::make_unique<Process>(std::vector<std::string>{
-            TOLVAR_APP_EXE, "--headless", "--assets", (dir_ / "assets").string(), "--data",
-            (dir_ / name).string(), "--script", (dir_ / (std::string(name) + ".txt")).string()}));
-    }
+    std::vector<std::unique_ptr<Process>> games = HeadlessGames(scripts);
     for (auto& g : games) EXPECT_EQ(g->Wait(15s), 0) << (g->Lines().empty() ? "" : g->Lines().back());
     EXPECT_NE(games[0]->Find("state=in-room room=arena player=1 players=3/3 ping="), "");
     // The two joiners race for numbers 2 and 3; the host's leaving makes 2 the master for both.
@@ -202,14 +208,7 @@ TEST_F(RelayProcess, HeadlessMatchDevicesAgreeOnTheServerAndTheClock) {
         {"one", joiner},
         {"two", joiner},
     };
-    std::vector<std::unique_ptr<Process>> games;
-    for (const auto& [name, text] : scripts) {
-        std::ofstream(dir_ / (std::string(name) + ".txt")) << text;
-        fs::create_directories(dir_ / name);
-        games.push_back(std::make_unique<Process>(std::vector<std::string>{
-            TOLVAR_APP_EXE, "--headless", "--assets", (dir_ / "assets").string(), "--data",
-            (dir_ / name).string(), "--script", (dir_ / (std::string(name) + ".txt")).string()}));
-    }
+    std::vector<std::unique_ptr<Process>> games = HeadlessGames(scripts);
     for (auto& g : games) EXPECT_EQ(g->Wait(20s), 0) << (g->Lines().empty() ? "" : g->Lines().back());
     std::smatch m;
     std::set<std::string> servers;
