@@ -98,6 +98,9 @@ void PlayerLogic::RandomPosition() {
 void PlayerLogic::Update() {
     BattleMode mode = Mode();
     if (mode == BattleMode::LocalOnline) PeopleNum = 10;
+    if (over_) return;
+    if (BattleNetLink* link = BattleNetLink::Current(); link && link->RoundOver())
+        return EndBattle("when the round's time ran out");
     if (bDied) {
         UpdateCountdown();
     } else if (blood <= 0) {
@@ -110,18 +113,21 @@ void PlayerLogic::Update() {
         if (PeopleNum < 0) {
             PeopleNum = 0;
             mStatus = PlayerStatus::dead;
-            // Bots stop fighting behind the game-over panel.
-            if (Game* g = Game::mInstance.get()) g->PauseState = true;
-            if (UIMenuDirectorExt* ext = UIMenuDirectorExt::mInstance.get())
-                ext->gameObject()->SendMessage("GameOverEvent");
-            tv::LogInfo("battle over after " + std::to_string(deadNum) + " deaths");
-            return;
+            return EndBattle("after " + std::to_string(deadNum) + " deaths");
         }
         StartCoroutine(respawn(5), "respawn");
         lastDateTime = tv::GameTime().time();
         UpdateCountdown();
     }
     if (WeaponHud* hud = WeaponHud::mInstance.get()) mWeaponType = battle::WeaponTypeFromName(hud->curWeapon);
+}
+
+void PlayerLogic::EndBattle(const std::string& why) {
+    over_ = true;
+    // Bots stop fighting behind the game-over panel.
+    if (Game* g = Game::mInstance.get()) g->PauseState = true;
+    if (UIMenuDirectorExt* ext = UIMenuDirectorExt::mInstance.get()) ext->gameObject()->SendMessage("GameOverEvent");
+    tv::LogInfo("battle over " + why);
 }
 
 void PlayerLogic::SetCountdownText(const std::string& text) {
