@@ -62,9 +62,13 @@ TEST_F(GeneratedSceneTest, TheBattleEndsWhenTheRoundClockRunsOut) {
     EXPECT_FALSE(director->IsPanelShown(PanelTag::GameOverPanel));
     EXPECT_FALSE(Game::mInstance->PauseState);
 
+    soldier().killedNum = 4;
     other.mGameRoundTime = 600;
     Receive(2, other.ParsePlayerInfoToString());
     dev.StepFrames(3);
+    tv::GameObject* kills = tv::FindObjectIncludingInactive(dev, "InGameMenu-Online/BattlePanels/Panel(GameOver)/Kills");
+    ASSERT_NE(kills, nullptr);
+    EXPECT_EQ(kills->GetComponent<tv::UILabel>()->text(), "Killed : 4") << "the soldier's own kills";
     EXPECT_TRUE(director->IsPanelShown(PanelTag::GameOverPanel));
     EXPECT_TRUE(Game::mInstance->PauseState);
     EXPECT_TRUE(dev.log().Contains("battle over when the round's time ran out"));
