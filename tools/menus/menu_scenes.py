@@ -450,9 +450,9 @@ def singleplayer_select():
                                        "depth": 3}]),
         arrow("Image Button(Pre)", (-400, 40), True, msel(5)[0] | {"mGuideTexture": pages}),
         arrow("Image Button(Next)", (400, 40), False, msel(6)[0] | {"mGuideTexture": pages}),
-        label("Text", "Move with the stick at the left and look by dragging on the right. Fire, jump and reload "
-                      "with the buttons. Knock out the other side to win; every kill counts.", (0, -185), 23, 860,
-              70, multi=True, color=DIM),
+        label("Text", "Move with the stick at the left (or WASD) and look by dragging on the right. Fire with the "
+                      "button, F or the right mouse button; Q switches weapons, R reloads. A round lasts ten "
+                      "minutes: every kill counts.", (0, -185), 23, 860, 80, multi=True, color=DIM),
         button("Image Button(Back)", "Got It", (0, -265), msel(4), 240, 60, "Green", 28),
     ])
     return {"objects": [camera([0.07, 0.09, 0.15, 1]), menu_director(5), ui_root([select, guide])]}
