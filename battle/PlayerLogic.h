@@ -58,5 +58,6 @@ private:
     void Hurt(int32_t damage);
     // Freezes the battle behind the game-over panel, once.
     void EndBattle(const std::string& why);
+    void HideRestart();
     bool over_ = false;
 };

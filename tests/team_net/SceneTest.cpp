@@ -73,6 +73,13 @@ TEST_F(GeneratedSceneTest, TheBattleEndsWhenTheRoundClockRunsOut) {
     EXPECT_TRUE(Game::mInstance->PauseState);
     EXPECT_TRUE(dev.log().Contains("battle over when the round's time ran out"));
     EXPECT_EQ(soldier().PeopleNum, 10) << "no life is taken";
+    // The room's clock stays run down: the way on is the menu, not another round at "0 : 0".
+    auto Active = [&](const char* path) {
+        tv::GameObject* go = tv::FindObjectIncludingInactive(dev, path);
+        return go && go->activeInHierarchy();
+    };
+    EXPECT_FALSE(Active("InGameMenu-Online/BattlePanels/Panel(GameOver)/Image Button(Restart)"));
+    EXPECT_TRUE(Active("InGameMenu-Online/BattlePanels/Panel(GameOver)/Image Button(Mainmenu)"));
 }
 
 }  // namespace
