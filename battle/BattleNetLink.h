@@ -22,6 +22,8 @@ public:
     virtual void BroadcastKillEventMessageOnline(const std::string& killTargetId) = 0;
     virtual void LocalMultiplayerKillDataAdd(int n) = 0;
     virtual void WorldwideMultiplayerKillDataAdd(int n) = 0;
+    // The round clock of an online battle has run out while this soldier plays: the battle is over.
+    virtual bool RoundOver() { return false; }
     // A networked soldier below `holder` (a health bar's parent): its team, nickname and health.
     virtual bool ReadSoldier(tv::GameObject* holder, int32_t& team, std::string& nick, int32_t& hp) = 0;
 

@@ -6,6 +6,7 @@
 #include "battle/BattleUtil.h"
 #include "battle/Game.h"
 #include "battle/WeaponHud.h"
+#include "frontend/UIMenuDirector.h"
 #include "frontend/UIMenuDirectorExt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
@@ -98,6 +99,13 @@ void PlayerLogic::RandomPosition() {
 void PlayerLogic::Update() {
     BattleMode mode = Mode();
     if (mode == BattleMode::LocalOnline) PeopleNum = 10;
+    if (over_) return;
+    if (BattleNetLink* link = BattleNetLink::Current(); link && link->RoundOver()) {
+        EndBattle("when the round's time ran out");
+        // A worldwide room keeps the clock it ran down, so another round there would end at once.
+        if (link->MultiplayerMode() == 1) HideRestart();
+        return;
+    }
     if (bDied) {
         UpdateCountdown();
     } else if (blood <= 0) {
@@ -110,18 +118,29 @@ void PlayerLogic::Update() {
         if (PeopleNum < 0) {
             PeopleNum = 0;
             mStatus = PlayerStatus::dead;
-            // Bots stop fighting behind the game-over panel.
-            if (Game* g = Game::mInstance.get()) g->PauseState = true;
-            if (UIMenuDirectorExt* ext = UIMenuDirectorExt::mInstance.get())
-                ext->gameObject()->SendMessage("GameOverEvent");
-            tv::LogInfo("battle over after " + std::to_string(deadNum) + " deaths");
-            return;
+            return EndBattle("after " + std::to_string(deadNum) + " deaths");
         }
         StartCoroutine(respawn(5), "respawn");
         lastDateTime = tv::GameTime().time();
         UpdateCountdown();
     }
     if (WeaponHud* hud = WeaponHud::mInstance.get()) mWeaponType = battle::WeaponTypeFromName(hud->curWeapon);
+}
+
+void PlayerLogic::EndBattle(const std::string& why) {
+    over_ = true;
+    // Bots stop fighting behind the game-over panel.
+    if (Game* g = Game::mInstance.get()) g->PauseState = true;
+    if (UIMenuDirectorExt* ext = UIMenuDirectorExt::mInstance.get()) ext->gameObject()->SendMessage("GameOverEvent");
+    tv::LogInfo("battle over " + why);
+}
+
+void PlayerLogic::HideRestart() {
+    UIMenuDirector* d = UIMenuDirector::mInstance.get();
+    tv::GameObject* panel = d ? d->PanelObject(PanelTag::GameOverPanel) : nullptr;
+    if (!panel) return;
+    for (tv::Transform* child : panel->transform()->children())
+        if (child->gameObject()->name() == "Image Button(Restart)") child->gameObject()->SetActive(false);
 }
 
 void PlayerLogic::SetCountdownText(const std::string& text) {

@@ -1,7 +1,8 @@
 #pragma once
 // The player's soldier on "ExampleCharacter": health, lives, the 5 s respawn with its countdown,
 // damage from bots, blasts and (local-network battle) other soldiers, and its kill count.
-// A battle grants 11 deaths: the 11th ends it and freezes the battle.
+// A battle grants 11 deaths: the 11th ends it and freezes the battle. An online battle also ends
+// when its round clock runs out.
 #include <string>
 
 #include "battle/BattleTypes.h"
@@ -55,4 +56,8 @@ private:
     void SetCountdownText(const std::string& text);
     void MoveToSpawn(int n);
     void Hurt(int32_t damage);
+    // Freezes the battle behind the game-over panel, once.
+    void EndBattle(const std::string& why);
+    void HideRestart();
+    bool over_ = false;
 };

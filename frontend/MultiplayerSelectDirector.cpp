@@ -287,7 +287,12 @@ void MultiplayerSelectDirector::ShowWWMap() {
     if (mCurWWMapSelect == "CRScene3_1" && mWWMapTexture.size() > 2) picture = mWWMapTexture[2];
     const bool battle = IsTeamBattleMap(mCurWWMapSelect);
     if (battle) picture = mBattleMapTexture;
-    if (tv::UITexture* t = mWWMapUITexture.get(); t && !picture.empty()) t->SetMainTexture(picture);
+    if (tv::UITexture* t = mWWMapUITexture.get(); t && !picture.empty()) {
+        t->SetMainTexture(picture);
+        // The two battles share one picture; the night yard shows it darkened, as its card does.
+        t->color = mCurWWMapSelect == "FreeRun4_1" ? tv::Color{0.45f, 0.5f, 0.8f, 1} : tv::Color::White();
+        t->MarkAsChanged();
+    }
     if (tv::UILabel* l = mWWMapNameLabel.get()) l->SetText(MapTitle(mCurWWMapSelect));
     // A team battle lasts its own ten minutes.
     SetActive(mRoundTimeRow, !battle);

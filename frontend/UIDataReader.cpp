@@ -182,7 +182,11 @@ void UIDataReader::Update() {
             SetLabel(fmt::format(" x {}", UserDataKit::GetCoins()));
             break;
         case 21:
-            if (game) SetLabel(fmt::format("Killed : {}", game->IKillEnemyNum));
+            // The networked battles count the soldier's own kills, as the HUD's kill reading does.
+            if (soldier && game && game->gameMode == BattleMode::LocalOnline)
+                SetLabel(fmt::format("Killed : {}", soldier->killedNum));
+            else if (game)
+                SetLabel(fmt::format("Killed : {}", game->IKillEnemyNum));
             break;
         case 29:
             if (CRMultiplayerManager* m = CRMultiplayerManager::mInstance.get())

@@ -103,6 +103,10 @@ void ZarnMultiplayerManager::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;
 }
 
+bool ZarnMultiplayerManager::Link::RoundOver() {
+    return m_.mGameRoundTimeRest <= 0 && Is(m_.myPlayerInfo.mConnnectStatus, ConnectStatus::InGame);
+}
+
 bool ZarnMultiplayerManager::Link::ReadSoldier(tv::GameObject* holder, int32_t& team, std::string& nick,
                                                int32_t& hp) {
     auto* soldier = holder ? holder->GetComponentInParent<NetPlayerController>() : nullptr;

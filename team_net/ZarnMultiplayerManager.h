@@ -135,6 +135,7 @@ private:
             ZarnMultiplayerManager::WorldwideMultiplayerKillDataAdd(n);
         }
         bool ReadSoldier(tv::GameObject* holder, int32_t& team, std::string& nick, int32_t& hp) override;
+        bool RoundOver() override;
 
     private:
         ZarnMultiplayerManager& m_;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 
 #include "apps/tolvar/Registration.h"
 #ifdef TOLVAR_HAS_BOTS
@@ -114,6 +115,12 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+
+    // A person's play session gets a fresh seed, so tips, default room names and the odds of the menu's
+    // pop-ups change from one start to the next; scripted, timed and headless runs keep theirs (0).
+    if (app.get_option("--seed")->count() == 0 && !headless && script.empty() && screenshot.empty() && frames < 0 &&
+        seconds < 0)
+        seed = std::random_device{}();
 
     tolvar::RegisterEverything();
 #ifdef TOLVAR_HAS_BOTS

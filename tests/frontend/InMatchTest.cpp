@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "battle/Game.h"
 #include "battle/PlayerLogic.h"
 #include "frontend/UIButtonEventKit.h"
 #include "frontend/UIChatWrap.h"
@@ -374,6 +375,26 @@ TEST_F(BattlePanelsTest, BattleReadersShowHealthKillsLivesAndCoins) {
     Director().PopPanel(PanelTag::GameOverPanel);
     dev.StepFrames(2);
     EXPECT_EQ(Text(kBattle + "Panel(GameOver)/Kills"), "Killed : 0");
+}
+
+// The readings across the top, at their widest, stay apart and clear of the pause button. The root
+// scales evenly, so root units hold at every window size.
+TEST_F(BattlePanelsTest, TheTopRowReadingsNeverRunIntoEachOtherOrThePauseButton) {
+    Game::mInstance->IKillEnemyNum = 100;
+    dev.StepFrames(2);
+    constexpr float kGap = 8;
+    float right = -1e9f;
+    for (const char* name : {"KillsCaption", "KillsValue", "LivesCaption", "LivesValue"}) {
+        SCOPED_TRACE(name);
+        auto* label = Get<tv::UILabel>(kBattle + name);
+        ASSERT_NE(label, nullptr);
+        float left = label->transform()->localPosition().x - label->width / 2.0f;
+        EXPECT_GE(left, right + kGap);
+        right = left + label->MeasureWidth(label->text());
+    }
+    auto* pause = Get<tv::UISprite>(kBattle + "Image Button(Pause)");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_LE(right + kGap, pause->transform()->localPosition().x - pause->width / 2.0f);
 }
 
 // Every button the scenes may carry, tapped on a bare screen with a director.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ads/AdsController.h"
 #include "frontend/MainMenuDirector.h"
 #include "frontend/MenuSceneButton.h"
 #include "frontend/SNSReward.h"
@@ -198,6 +199,32 @@ TEST_F(MainMenuTest, TheMenuShowsATipAndTheStoredLookSpeed) {
         EXPECT_FLOAT_EQ(dev.prefs().GetFloat("Sensitivity", 0), c.stored) << "stores nothing";
     }
     EXPECT_FALSE(Text(kMenu + "/Tip").empty());
+}
+
+TEST_F(MainMenuTest, TheMenuShowsThePurseAndStartsTheAdvertsForTheWholeRun) {
+    Consent();
+    UserDataController::SetCoins(300);
+    Load("MainMenu");
+    EXPECT_EQ(Text(kMenu + "/Coins"), " x 300");
+
+    // Without a controller in the first scene, no advert of the run could ever show.
+    AdsController* ads = AdsController::mInstance.get();
+    ASSERT_NE(ads, nullptr);
+    Tap(kMenu + "/Image Button(Store)");
+    ASSERT_EQ(Scene(), "StoreScene");
+    EXPECT_EQ(AdsController::mInstance.get(), ads) << "kept across scene loads";
+    Load("MainMenu");
+    EXPECT_EQ(AdsController::mInstance.get(), ads) << "the menu's second copy leaves";
+
+    // Its prompt is the menu's own panel, and both buttons close it.
+    for (const char* button : {"Image Button(Watch)", "Image Button(Close)"}) {
+        SCOPED_TRACE(button);
+        ads->ShowRewardedVideoWithTip(0);
+        ASSERT_TRUE(Active("AdsController/Panel(RewardVideoTip)"));
+        EXPECT_EQ(Text("AdsController/Panel(RewardVideoTip)/Body"), "Watch video to get gems!");
+        Tap(std::string("AdsController/Panel(RewardVideoTip)/") + button);
+        EXPECT_FALSE(Active("AdsController/Panel(RewardVideoTip)"));
+    }
 }
 
 TEST_F(MainMenuTest, ThePrivacyVersionFetchAnswersNullOnAnyFailure) {

@@ -10,6 +10,7 @@ namespace {
 
 const std::string kPage = "UI Root/Panel(Root)/Panel(SkinPage)/";
 const std::string kThemes = "UI Root/Panel(Root)/Panel(EquipPage)/";
+const std::string kPurse = "UI Root/Panel(Root)/Label(Coins)";
 
 class StoreTest : public FrontendSceneTest {
 protected:
@@ -52,11 +53,14 @@ TEST_F(StoreTest, UnlockingTakesThePriceThenASecondPressWearsTheSkin) {
     // Skin 3 costs 2000 coins; exactly the price unlocks it and leaves nothing.
     UserDataController::SetCoins(2000);
     ShowSkin(2);
+    EXPECT_EQ(Text(kPurse), " x 2000") << "the player sees what there is to spend";
     EXPECT_EQ(Caption(), "Unlock");
     EXPECT_EQ(LockAlpha(), 1);
     EXPECT_FALSE(Get<tv::UIImageButton>(kPage + "Image Button(ExportSkin)")->isEnabled());
     Tap(kPage + "Image Button(SetSkin)");
     EXPECT_EQ(Coins(), 0);
+    dev.Step();
+    EXPECT_EQ(Text(kPurse), " x 0");
     EXPECT_EQ(store().curSkinId, 2) << "the unlocked skin stays on show";
     EXPECT_EQ(Caption(), "Set");
     EXPECT_EQ(LockAlpha(), 0);

@@ -1,6 +1,8 @@
 // The generated online battle scene itself: its objects are where the manager and the soldier
 // look for them, and the local soldier's bullet on a remote soldier becomes a hit for its device.
 #include "Fixture.h"
+#include "battle/Game.h"
+#include "frontend/UIMenuDirector.h"
 #include "platform/render/RenderComponents.h"
 
 namespace team_nettest {
@@ -42,6 +44,42 @@ TEST_F(GeneratedSceneTest, ALocalBulletOnARemoteSoldierCountsAsOurHit) {
     mgr().OnTransMessage(Call(2, "TransMessageToObject", {std::vector<std::string>{"1"}, std::string("ExampleCharacter"),
                                                          std::string("AddOneKill"), std::string("2"), false}));
     EXPECT_EQ(soldier().killedNum, 1);
+}
+
+// The round clock is shared: once any soldier's ten minutes are up, every battle ends behind its
+// game-over panel instead of playing on at "0 : 0".
+TEST_F(GeneratedSceneTest, TheBattleEndsWhenTheRoundClockRunsOut) {
+    mgr().myPlayerInfo.mId = "1";
+    ASSERT_EQ(mgr().myPlayerInfo.mConnnectStatus, static_cast<int>(ConnectStatus::InGame));
+    UIMenuDirector* director = UIMenuDirector::mInstance.get();
+    ASSERT_NE(director, nullptr);
+    PlayerInfo other("2", "Rob");
+    other.mTeam = 2;
+    other.mConnnectStatus = 5;
+    other.mGameRoundTime = 590;
+    Receive(2, other.ParsePlayerInfoToString());
+    dev.RunSeconds(5);
+    EXPECT_FALSE(director->IsPanelShown(PanelTag::GameOverPanel));
+    EXPECT_FALSE(Game::mInstance->PauseState);
+
+    soldier().killedNum = 4;
+    other.mGameRoundTime = 600;
+    Receive(2, other.ParsePlayerInfoToString());
+    dev.StepFrames(3);
+    tv::GameObject* kills = tv::FindObjectIncludingInactive(dev, "InGameMenu-Online/BattlePanels/Panel(GameOver)/Kills");
+    ASSERT_NE(kills, nullptr);
+    EXPECT_EQ(kills->GetComponent<tv::UILabel>()->text(), "Killed : 4") << "the soldier's own kills";
+    EXPECT_TRUE(director->IsPanelShown(PanelTag::GameOverPanel));
+    EXPECT_TRUE(Game::mInstance->PauseState);
+    EXPECT_TRUE(dev.log().Contains("battle over when the round's time ran out"));
+    EXPECT_EQ(soldier().PeopleNum, 10) << "no life is taken";
+    // The room's clock stays run down: the way on is the menu, not another round at "0 : 0".
+    auto Active = [&](const char* path) {
+        tv::GameObject* go = tv::FindObjectIncludingInactive(dev, path);
+        return go && go->activeInHierarchy();
+    };
+    EXPECT_FALSE(Active("InGameMenu-Online/BattlePanels/Panel(GameOver)/Image Button(Restart)"));
+    EXPECT_TRUE(Active("InGameMenu-Online/BattlePanels/Panel(GameOver)/Image Button(Mainmenu)"));
 }
 
 }  // namespace

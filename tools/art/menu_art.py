@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the menus' own art: the map logos of the room list, the connection bars, the team-battle
-map picture, the two guide pages and the three menu chimes. Builds on the store's drawing helpers;
+map picture, the two guide pages, the three menu chimes and the coin sounds. Builds on the store's drawing helpers;
 deterministic. Run from the repository root: python3 tools/art/menu_art.py"""
 import json
 import math
@@ -195,3 +195,6 @@ if __name__ == "__main__":
     chime(AUDIO_DIR / "MenuChime1.wav", [660, 880])
     chime(AUDIO_DIR / "MenuChime2.wav", [523, 659, 784])
     chime(AUDIO_DIR / "MenuChime3.wav", [784, 587])
+    # The purse: bright rising clinks when coins come in, falling ones when they are spent.
+    chime(AUDIO_DIR / "CoinsIn.wav", [1319, 1760, 2093], 0.45)
+    chime(AUDIO_DIR / "CoinsOut.wav", [1568, 1175, 880], 0.45)

@@ -19,7 +19,7 @@ TAU = 2 * math.pi
 # Component fields whose string (or list of strings) values are clip names.
 CLIP_FIELDS = {"takeInAudio", "reloadSound", "doorSound", "BeAttackedAudio", "RobberCopDieVoice", "Attack",
                "bowAttack", "m_WinAudio", "m_LoseAudio", "m_BoatSailAudio", "m_JailOnfireAudio", "potionClips",
-               "mSoundEffects"}
+               "mSoundEffects", "coinsIn", "coinsOut"}
 
 
 def named_clips():

@@ -145,6 +145,10 @@ def main_menu():
         button("Image Button(LocalBattles)", "Battles on Wi-Fi", (mode_x, -212), goto("SingleplayerSelect"), 420, 70,
                "Orange", 30),
         # Right column: store, more games, follow buttons.
+        # The player's purse, so the follow rewards and battle earnings show where they are spent.
+        sprite("CoinIcon", (side_x - 60, 218), 34, 34, "Coin", sliced=False, depth=3),
+        label("Coins", " x 0", (side_x + 40, 218), 28, 180, 40, align="Left", color=GOLD,
+              extra=[{"type": "UIDataReader", "intDataRefresh": 20}]),
         button("Image Button(Store)", "Store", (side_x, 150), goto("StoreScene"), 300, 64, "Green"),
         button("Image Button(MoreGame)", "More Games", (side_x, 70), goto("MoreGame"), 300, 64, "Grey"),
         label("FollowTitle", "Follow us: +300 coins each", (side_x, -4), 22, 320, 30, color=GOLD),
@@ -217,6 +221,20 @@ def main_menu():
                              depth=6),
                       button("Image Button(Back)", "Back", (0, -150), rating(11), 260, 60, "Grey", 26, depth=6)])
 
+    # The first scene of a run holds the advert controller, which then lives through every scene; its
+    # offer of a rewarded video goes with it, on a root of its own.
+    tip = "AdsController/Panel(RewardVideoTip)"
+    notify = lambda method: {"type": "UIImageButton", "onClick": [{"target": ref("AdsController"), "method": method}]}
+    ads = obj("AdsController", None, [
+        {"type": "UIRoot", "manualWidth": 1280, "manualHeight": 720},
+        {"type": "AdsController", "rewardVideoTipUINode": ref(tip), "rewardVideoTipLabel": ref(tip + "/Body")},
+        {"type": "SpareAdManager"}], [
+        popup("Panel(RewardVideoTip)", "Free video", "",
+              [button("Image Button(Watch)", "Watch", (-150, -120), notify("WatchBtnPressed"), 260, 64, "Green",
+                      depth=6),
+               button("Image Button(Close)", "Close", (150, -120), notify("CloseBtnPressed"), 260, 64, "Grey",
+                      depth=6)])])
+
     director = obj("MainMenuDirector", None, [
         {"type": "MainMenuDirector", "MainMenuPanel": ref("UI Root/Panel(Menu)"),
          "RatingPopPanel": ref("UI Root/Panel(Rating)"), "RecommendPopPanel": ref("UI Root/Panel(Recommend)"),
@@ -228,7 +246,7 @@ def main_menu():
                                       {"type": "MenuRandomSoundEffect",
                                        "mSoundEffects": ["MenuChime1", "MenuChime2", "MenuChime3"]}])
     return {"objects": [camera([0.07, 0.09, 0.15, 1]), growth(), word_filter(), menu_director(1), director, sounds,
-                        ui_root([menu, terms, rate, recommend, privacy, gamedata])]}
+                        ads, ui_root([menu, terms, rate, recommend, privacy, gamedata])]}
 
 
 # ---------------------------------------------------------------- loading and more games
@@ -432,9 +450,9 @@ def singleplayer_select():
                                        "depth": 3}]),
         arrow("Image Button(Pre)", (-400, 40), True, msel(5)[0] | {"mGuideTexture": pages}),
         arrow("Image Button(Next)", (400, 40), False, msel(6)[0] | {"mGuideTexture": pages}),
-        label("Text", "Move with the stick at the left and look by dragging on the right. Fire, jump and reload "
-                      "with the buttons. Knock out the other side to win; every kill counts.", (0, -185), 23, 860,
-              70, multi=True, color=DIM),
+        label("Text", "Move with the stick at the left (or WASD) and look by dragging on the right. Fire with the "
+                      "button, F or the right mouse button; Q switches weapons, R reloads. A round lasts ten "
+                      "minutes: every kill counts.", (0, -185), 23, 860, 80, multi=True, color=DIM),
         button("Image Button(Back)", "Got It", (0, -265), msel(4), 240, 60, "Green", 28),
     ])
     return {"objects": [camera([0.07, 0.09, 0.15, 1]), menu_director(5), ui_root([select, guide])]}
