@@ -31,6 +31,7 @@ void FreeMesh(GpuMesh& mesh);
 struct GpuTexture {
     GLuint id = 0;
     int width = 0, height = 0;
+    bool opaque = false;  // every texel has full alpha, so surfaces using it need no blending
 };
 // RGBA8 rows, top row first.
 GpuTexture UploadTexture(const uint8_t* rgba, int width, int height, bool smooth = true);
