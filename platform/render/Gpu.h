@@ -24,6 +24,7 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vector3 boundsCenter;  // a sphere around every vertex, for culling
     float boundsRadius = 0;
+    bool closed = false;  // a solid's whole surface, so its back faces are always hidden
 };
 GpuMesh UploadMesh(const MeshData& data);
 void FreeMesh(GpuMesh& mesh);

@@ -181,6 +181,13 @@ float MaxScale(const Matrix4x4& m) {
     return s;
 }
 
+// The sign tells whether a matrix mirrors what it places.
+float Determinant3(const Matrix4x4& m) {
+    const float* a = m.m;
+    return a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) +
+           a[8] * (a[1] * a[6] - a[5] * a[2]);
+}
+
 // Half extents across and up; depth runs from n to f along +Z.
 Matrix4x4 Orthographic(float halfWidth, float halfHeight, float n, float f) {
     Matrix4x4 p;
@@ -355,7 +362,11 @@ const GpuTexture* RenderService::Texture(const std::string& name) {
 const GpuMesh* RenderService::Mesh(const std::string& name) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
     if (missing_.count("mesh:" + name)) return nullptr;
-    if (IsPrimitiveMesh(name)) return &meshes_.emplace(name, UploadMesh(PrimitiveMesh(name))).first->second;
+    if (IsPrimitiveMesh(name)) {
+        GpuMesh m = UploadMesh(PrimitiveMesh(name));
+        m.closed = name != "plane" && name != "quad";
+        return &meshes_.emplace(name, m).first->second;
+    }
     std::filesystem::path file = device_.scenes().assetsDir() / "meshes" / (name + ".obj");
     std::ifstream in(file);
     std::stringstream text;
@@ -529,7 +540,7 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
 
     Frustum frustum(vp);
     std::vector<Batch> batches;
-    std::map<const GpuMesh*, size_t> index;
+    std::map<std::pair<const GpuMesh*, bool>, size_t> index;
     for (MeshRenderer* r : device_.world().FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled() || !r->castShadows || !InMask(cam->cullingMask, r->gameObject()->layer())) continue;
         const GpuMesh* mesh = Mesh(r->mesh);
@@ -537,8 +548,11 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
         Matrix4x4 model = r->transform()->localToWorldMatrix();
         if (!frustum.Sees(model.MultiplyPoint(mesh->boundsCenter), mesh->boundsRadius * MaxScale(model)))
             continue;
-        auto [it, fresh] = index.emplace(mesh, batches.size());
-        if (fresh) batches.push_back(Batch{mesh, 0, false, false, true, {}});
+        // Only the sunward faces of a solid can be nearest to the sun; a mirroring matrix turns
+        // its faces inside out, so those keep both.
+        bool twoSided = !mesh->closed || Determinant3(model) <= 0;
+        auto [it, fresh] = index.emplace(std::make_pair(mesh, twoSided), batches.size());
+        if (fresh) batches.push_back(Batch{mesh, 0, false, twoSided, true, {}});
         Instance inst{};
         std::memcpy(inst.model, model.m, sizeof inst.model);
         batches[it->second].instances.push_back(inst);
@@ -574,13 +588,18 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
-        // Planes and quads are one-sided, so both faces go in; the offset keeps lit faces from
-        // shadowing themselves.
-        glDisable(GL_CULL_FACE);
+        // Planes and quads are one-sided, so both their faces go in; the offset keeps lit faces
+        // from shadowing themselves.
+        glFrontFace(GL_CCW);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         size_t offset = 0;
         for (auto& b : batches) {
+            if (b.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             BindInstances(*b.mesh, offset);
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.instances.size()));
@@ -588,6 +607,7 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
             offset += b.instances.size();
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
     }
