@@ -18,7 +18,7 @@ namespace tv {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -38,18 +38,23 @@ void main() {
     gl_Position = uViewProj * world;
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+#ifdef SHADOWS
     // The sun's view is orthographic, so its coordinates interpolate exactly across a triangle and
     // need not be worked out per pixel. Pushed off the surface along the normal, so that a surface
     // does not shadow itself.
     vec4 p = uLightViewProj * vec4(vWorld + normalize(vNormal) * uShadowBias, 1.0);
     vShadow = p.xyz / p.w * 0.5 + 0.5;
+#else
+    vShadow = vec3(0.0);
+#endif
     vUv = aUvRect.xy + aUv * aUvRect.zw;
     vColor = aColor;
 }
 )";
 
-// Built twice: with OPAQUE for surfaces drawn without blending, which then never discard, so the
-// rasteriser may test depth before it shades.
+// Both built with the features a batch needs defined (TEXTURED, LIT, SHADOWS, FOG); OPAQUE for
+// surfaces drawn without blending, which then never discard, so the rasteriser may test depth
+// before it shades.
 const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -57,16 +62,12 @@ in vec3 vShadow;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uUseTex;
-uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 out vec4 outColor;
@@ -82,20 +83,24 @@ float Sunlit() {
 }
 void main() {
     vec4 c = vColor;
-    if (uUseTex != 0) c *= texture(uTex, vUv);
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        float d = max(dot(n, -uLightDir), 0.0);
-        if (uShadows != 0 && d > 0.0) d *= Sunlit();
-        c.rgb *= uAmbient + uLightColor * d;
-    }
+#ifdef TEXTURED
+    c *= texture(uTex, vUv);
+#endif
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    float d = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    if (d > 0.0) d *= Sunlit();
+#endif
+    c.rgb *= uAmbient + uLightColor * d;
+#endif
 #ifndef OPAQUE
     if (c.a < 0.004) discard;
 #endif
-    if (uFog != 0) {
-        float f = clamp((distance(vWorld, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        c.rgb = mix(c.rgb, uFogColor, f);
-    }
+#ifdef FOG
+    float f = clamp((distance(vWorld, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+#endif
     outColor = c;
 }
 )";
@@ -232,26 +237,6 @@ Matrix4x4 ProjectionMatrix(const Camera& cam) {
 }
 
 RenderService::RenderService(Device& device) : device_(device) {
-    auto build = [&](MeshProgram& prog, const char* defines) {
-        std::string fragment = std::string("#version 330 core\n") + defines + kMeshFragment;
-        auto p = BuildProgram(kMeshVertex, fragment.c_str());
-        if (!p) {
-            device_.log().Error("renderer: " + p.error());
-            return;
-        }
-        GLuint id = *p;
-        auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
-        prog = {id,           at("uViewProj"), at("uUseTex"),   at("uLit"),           at("uLightDir"),
-                at("uLightColor"), at("uAmbient"), at("uEye"),  at("uFog"),           at("uFogColor"),
-                at("uFogRange"), at("uShadows"), at("uLightViewProj"), at("uShadowStrength"),
-                at("uShadowBias")};
-        glUseProgram(id);
-        glUniform1i(at("uTex"), 0);
-        glUniform1i(at("uShadowMap"), 1);
-        glUseProgram(0);
-    };
-    build(blended_, "");
-    build(opaque_, "#define OPAQUE\n");
     if (auto d = BuildProgram(kDepthVertex, kDepthFragment)) {
         depthProgram_ = *d;
         depthViewProjLoc_ = glGetUniformLocation(depthProgram_, "uViewProj");
@@ -287,14 +272,17 @@ void RenderService::ReleaseGpu() {
     meshes_.clear();
     textures_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    for (GLuint prog : {blended_.id, opaque_.id, depthProgram_, skyProgram_})
+    for (MeshProgram& prog : programs_) {
+        if (prog.id) glDeleteProgram(prog.id);
+        prog = {};
+    }
+    for (GLuint prog : {depthProgram_, skyProgram_})
         if (prog) glDeleteProgram(prog);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     FreeTexture(shadowMap_);
     shadowKey_.clear();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     FreeMultisample();
-    blended_ = opaque_ = {};
     instanceVbo_ = depthProgram_ = skyProgram_ = emptyVao_ = shadowFbo_ = 0;
     quads_.reset();
     text_.reset();
@@ -722,22 +710,15 @@ void RenderService::DrawCamera(Camera& cam) {
             light = l;
             break;
         }
+    const Pass pass{viewProj.m, eye, light};
     size_t offset = 0;
     if (!batches.empty()) UploadInstances(batches);
-    if (opaque > 0 && opaque_.id) {
-        UseMeshProgram(opaque_, viewProj.m, eye, light);
-        glDisable(GL_BLEND);
-        DrawBatches(batches, 0, opaque, offset);
-    }
+    glDisable(GL_BLEND);
+    DrawBatches(batches, 0, opaque, offset, pass);
     if (sky) DrawSky(cam, viewProj);
-    offset = 0;
-    for (size_t i = 0; i < opaque; ++i) offset += batches[i].instances.size();
-    if (opaque < batches.size() && blended_.id) {
-        UseMeshProgram(blended_, viewProj.m, eye, light);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        DrawBatches(batches, opaque, batches.size(), offset);
-    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawBatches(batches, opaque, batches.size(), offset, pass);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -764,10 +745,44 @@ void RenderService::BindInstances(const GpuMesh& mesh, size_t offset) {
     }
 }
 
-void RenderService::UseMeshProgram(const MeshProgram& prog, const float* viewProj, Vector3 eye,
-                                   const Light* light) {
+const RenderService::MeshProgram* RenderService::Program(unsigned features) {
+    MeshProgram& prog = programs_[features % kFeatureSets];
+    if (!prog.tried) {
+        prog.tried = true;
+        std::string defines = "#version 330 core\n";
+        const std::pair<unsigned, const char*> names[] = {
+            {kOpaque, "OPAQUE"}, {kTextured, "TEXTURED"}, {kLit, "LIT"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}};
+        for (const auto& [bit, name] : names)
+            if (features & bit) defines += std::string("#define ") + name + "\n";
+        auto p = BuildProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
+        if (!p) {
+            device_.log().Error("renderer: " + p.error());
+            return nullptr;
+        }
+        GLuint id = *p;
+        auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+        prog.id = id;
+        prog.viewProj = at("uViewProj");
+        prog.lightDir = at("uLightDir");
+        prog.lightColor = at("uLightColor");
+        prog.ambient = at("uAmbient");
+        prog.eye = at("uEye");
+        prog.fogColor = at("uFogColor");
+        prog.fogRange = at("uFogRange");
+        prog.lightViewProj = at("uLightViewProj");
+        prog.shadowStrength = at("uShadowStrength");
+        prog.shadowBias = at("uShadowBias");
+        glUseProgram(id);
+        glUniform1i(at("uTex"), 0);
+        glUniform1i(at("uShadowMap"), 1);
+    }
+    return prog.id ? &prog : nullptr;
+}
+
+void RenderService::UseMeshProgram(const MeshProgram& prog, const Pass& pass) {
     glUseProgram(prog.id);
-    glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, viewProj);
+    glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, pass.viewProj);
+    const Light* light = pass.light;
     Vector3 dir = light ? light->transform()->forward() : Vector3::Forward();
     Color lc = light ? light->color : Color::Black();
     float li = light ? light->intensity : 0;
@@ -777,46 +792,46 @@ void RenderService::UseMeshProgram(const MeshProgram& prog, const float* viewPro
         glUniform3f(prog.ambient, light->ambient.r, light->ambient.g, light->ambient.b);
     else
         glUniform3f(prog.ambient, 1, 1, 1);  // no light: plain colours
-    glUniform3f(prog.eye, eye.x, eye.y, eye.z);
-    glUniform1i(prog.fog, look_.fog);
+    glUniform3f(prog.eye, pass.eye.x, pass.eye.y, pass.eye.z);
     glUniform3f(prog.fogColor, look_.fogColor.r, look_.fogColor.g, look_.fogColor.b);
     glUniform2f(prog.fogRange, look_.fogStart, look_.fogEnd);
-    bool shadows = look_.shadows && light && shadowMap_.id;
-    glUniform1i(prog.shadows, shadows);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.id : 0);
-    if (shadows) {
-        glUniformMatrix4fv(prog.lightViewProj, 1, GL_FALSE, lightViewProj_);
-        glUniform1f(prog.shadowStrength, look_.shadowStrength);
-        glUniform1f(prog.shadowBias, shadowBias_);
-    } else {
-        // The vertex shader still projects into the sun's view; keep its output finite.
-        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        glUniformMatrix4fv(prog.lightViewProj, 1, GL_FALSE, kIdentity);
-        glUniform1f(prog.shadowBias, 0);
-    }
+    glUniformMatrix4fv(prog.lightViewProj, 1, GL_FALSE, lightViewProj_);
+    glUniform1f(prog.shadowStrength, look_.shadowStrength);
+    glUniform1f(prog.shadowBias, shadowBias_);
+}
+
+void RenderService::DrawBatches(const std::vector<Batch>& batches, size_t from, size_t to, size_t& offset,
+                                const Pass& pass) {
+    const bool shadows = look_.shadows && pass.light && shadowMap_.id;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.id : 0);
     glActiveTexture(GL_TEXTURE0);
-}
-
-void RenderService::DrawBatches(const std::vector<Batch>& batches, size_t from, size_t to, size_t& offset) {
+    unsigned current = kFeatureSets;  // none yet
+    const MeshProgram* prog = nullptr;
     for (size_t i = from; i < to; ++i) {
         const Batch& b = batches[i];
-        if (b.twoSided)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        const MeshProgram& prog = b.opaque ? opaque_ : blended_;
-        glUniform1i(prog.useTex, b.texture != 0);
-        glUniform1i(prog.lit, b.lit);
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : quads_->whiteTexture());
-        BindInstances(*b.mesh, offset);
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
-        ++drawCallsThisFrame_;
+        unsigned features = (b.opaque ? kOpaque : 0) | (b.texture ? kTextured : 0) | (b.lit ? kLit : 0) |
+                            (b.lit && shadows ? kShadows : 0) | (look_.fog ? kFog : 0);
+        if (features != current) {
+            current = features;
+            prog = Program(features);
+            if (prog) UseMeshProgram(*prog, pass);
+        }
+        if (prog) {
+            if (b.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            BindInstances(*b.mesh, offset);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++drawCallsThisFrame_;
+        }
         offset += b.instances.size();
     }
 }

@@ -81,12 +81,20 @@ private:
         bool opaque;  // drawn without blending, before the sky and everything translucent
         std::vector<Instance> instances;
     };
-    // The mesh shader with its uniforms; built once blending and once opaque.
+    // The mesh shader is built for each set of features a batch needs, so that the software
+    // rasteriser never runs (and masks off) the work of a feature that is off.
+    static constexpr unsigned kOpaque = 1, kTextured = 2, kLit = 4, kShadows = 8, kFog = 16, kFeatureSets = 32;
     struct MeshProgram {
         GLuint id = 0;
-        GLint viewProj = -1, useTex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, eye = -1,
-              fog = -1, fogColor = -1, fogRange = -1, shadows = -1, lightViewProj = -1, shadowStrength = -1,
-              shadowBias = -1;
+        bool tried = false;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, eye = -1, fogColor = -1,
+              fogRange = -1, lightViewProj = -1, shadowStrength = -1, shadowBias = -1;
+    };
+    // What every batch of one camera is drawn with.
+    struct Pass {
+        const float* viewProj;
+        Vector3 eye;
+        const Light* light;
     };
     // What the frame's settings ask of every camera.
     struct Look {
@@ -98,9 +106,11 @@ private:
     void DrawSky(Camera& cam, const Matrix4x4& viewProj);
     void DrawShadowMap(const RenderSettings& settings, Light& light);
     void DrawScreenImages();
-    void UseMeshProgram(const MeshProgram& prog, const float* viewProj, Vector3 eye, const Light* light);
+    // Built on first use; null when it does not build.
+    const MeshProgram* Program(unsigned features);
+    void UseMeshProgram(const MeshProgram& prog, const Pass& pass);
     // Draws batches [from, to) whose instances start at `offset` in the uploaded buffer.
-    void DrawBatches(const std::vector<Batch>& batches, size_t from, size_t to, size_t& offset);
+    void DrawBatches(const std::vector<Batch>& batches, size_t from, size_t to, size_t& offset, const Pass& pass);
     void UploadInstances(const std::vector<Batch>& batches);
     void BindInstances(const GpuMesh& mesh, size_t offset);
     // Binds a multisampled target for the 3D view; false where it cannot be had.
@@ -108,7 +118,7 @@ private:
     void ResolveMultisample();
     void FreeMultisample();
     Device& device_;
-    MeshProgram blended_, opaque_;
+    MeshProgram programs_[kFeatureSets];
     GLuint depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
     GLint depthViewProjLoc_ = -1, skyInvViewProjLoc_ = -1, skyEyeLoc_ = -1, skyTopLoc_ = -1,
           skyHorizonLoc_ = -1;
