@@ -1,5 +1,6 @@
 // The prison maps: loading each one from its file against a small scene's load, and the windowed
-// frame of each from its hall with 8 avatars in view against an empty scene's frame, in one run.
+// frame of each from its hall with 8 avatars in view, standing and walking, against an empty
+// scene's frame, in one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -79,13 +80,27 @@ Rig& TheRig() {
     return rig;
 }
 
-void Measure(benchmark::State& state, Rig& rig) {
+// `walker`, when given, steps a little down the hall and back before each frame, so the view and
+// the sun's shadow map change every frame as they do in play.
+void Measure(benchmark::State& state, Rig& rig, tv::Transform* walker = nullptr) {
     rig.client->Frame();  // textures, text and shadows up front
+    const tv::Vector3 from = walker ? walker->position() : tv::Vector3::Zero();
+    int step = 0, redrawn = 0, frames = 0;
     for (auto _ : state) {
+        if (walker) {
+            // 3 m/s at 60 frames a second, 4 m out and back.
+            int t = step++ % 160;
+            float ahead = 0.05f * static_cast<float>(t < 80 ? t : 160 - t);
+            walker->SetPosition(from + tv::Vector3{0, 0, ahead});
+        }
         rig.client->Frame();
         glFinish();  // the software rasteriser's threads finish the frame here
+        redrawn += rig.client->render().stats.shadowRedrawn ? 1 : 0;
+        ++frames;
     }
+    if (walker) walker->SetPosition(from);
     state.counters["draw_calls"] = rig.client->render().stats.drawCalls;
+    state.counters["shadow_redraws"] = frames ? static_cast<double>(redrawn) / frames : 0;
 }
 
 void BM_FrameEmptyScene(benchmark::State& state) {
@@ -100,7 +115,7 @@ void BM_FrameEmptyScene(benchmark::State& state) {
     Measure(state, rig);
 }
 
-void BM_MapFrameFromTheHall(benchmark::State& state, const char* map) {
+void HallFrame(benchmark::State& state, const char* map, bool walking) {
     Rig& rig = TheRig();
     if (!rig.client) return state.SkipWithError("no window");
     auto r = rig.device->scenes().LoadSceneNow(map);
@@ -118,13 +133,30 @@ void BM_MapFrameFromTheHall(benchmark::State& state, const char* map) {
         const tv::Vector3 p{at.x - 4.5f + 3.0f * static_cast<float>(i % 4), at.y, at.z + 6.0f + 5.0f * static_cast<float>(i / 4)};
         if (t) tv::Instantiate(t, p, tv::Quaternion::Identity());
     }
-    Measure(state, rig);
+    Measure(state, rig, walking ? me->transform() : nullptr);
 }
 
-BENCHMARK(BM_FrameEmptyScene)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MapFrameFromTheHall, CRScene1_1, "CRScene1_1")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MapFrameFromTheHall, CRScene2_1, "CRScene2_1")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MapFrameFromTheHall, CRScene3_1, "CRScene3_1")->Unit(benchmark::kMillisecond);
+void BM_MapFrameFromTheHall(benchmark::State& state, const char* map) {
+    HallFrame(state, map, false);
+}
+void BM_MapFrameWalkingDownTheHall(benchmark::State& state, const char* map) {
+    HallFrame(state, map, true);
+}
+
+// Wall time decides the iteration count: the frame's work is mostly on the rasteriser's threads.
+BENCHMARK(BM_FrameEmptyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapFrameFromTheHall, CRScene1_1, "CRScene1_1")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapFrameFromTheHall, CRScene2_1, "CRScene2_1")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapFrameFromTheHall, CRScene3_1, "CRScene3_1")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapFrameWalkingDownTheHall, CRScene1_1, "CRScene1_1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapFrameWalkingDownTheHall, CRScene2_1, "CRScene2_1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapFrameWalkingDownTheHall, CRScene3_1, "CRScene3_1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -98,6 +98,9 @@ GpuTexture UploadTexture(const uint8_t* rgba, int width, int height, bool smooth
     GpuTexture t;
     t.width = width;
     t.height = height;
+    t.opaque = true;
+    for (size_t i = 3, n = static_cast<size_t>(width) * static_cast<size_t>(height) * 4; i < n && t.opaque; i += 4)
+        t.opaque = rgba[i] == 255;
     ++tLive.textures;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);

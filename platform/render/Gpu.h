@@ -24,6 +24,7 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vector3 boundsCenter;  // a sphere around every vertex, for culling
     float boundsRadius = 0;
+    bool closed = false;  // a solid's whole surface, so its back faces are always hidden
 };
 GpuMesh UploadMesh(const MeshData& data);
 void FreeMesh(GpuMesh& mesh);
@@ -31,6 +32,7 @@ void FreeMesh(GpuMesh& mesh);
 struct GpuTexture {
     GLuint id = 0;
     int width = 0, height = 0;
+    bool opaque = false;  // every texel has full alpha, so surfaces using it need no blending
 };
 // RGBA8 rows, top row first.
 GpuTexture UploadTexture(const uint8_t* rgba, int width, int height, bool smooth = true);

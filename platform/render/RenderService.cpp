@@ -18,7 +18,7 @@ namespace tv {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -26,8 +26,11 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aUvRect;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowBias;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vShadow;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -35,36 +38,41 @@ void main() {
     gl_Position = uViewProj * world;
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+#ifdef SHADOWS
+    // The sun's view is orthographic, so its coordinates interpolate exactly across a triangle and
+    // need not be worked out per pixel. Pushed off the surface along the normal, so that a surface
+    // does not shadow itself.
+    vec4 p = uLightViewProj * vec4(vWorld + normalize(vNormal) * uShadowBias, 1.0);
+    vShadow = p.xyz / p.w * 0.5 + 0.5;
+#else
+    vShadow = vec3(0.0);
+#endif
     vUv = aUvRect.xy + aUv * aUvRect.zw;
     vColor = aColor;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+// Both built with the features a batch needs defined (TEXTURED, LIT, SHADOWS, FOG); OPAQUE for
+// surfaces drawn without blending, which then never discard, so the rasteriser may test depth
+// before it shades.
+const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vShadow;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uUseTex;
-uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform float uShadowStrength;
-uniform float uShadowBias;
 out vec4 outColor;
-float Sunlit(vec3 n) {
-    // Pushed off the surface along its normal, so that it does not shadow itself.
-    vec4 p = uLightViewProj * vec4(vWorld + n * uShadowBias, 1.0);
-    vec3 q = p.xyz / p.w * 0.5 + 0.5;
+float Sunlit() {
+    vec3 q = vShadow;
     if (q.z >= 1.0) return 1.0;
     // One filtered lookup compares four texels; more taps cost the software renderer dearly.
     float s = texture(uShadowMap, q);
@@ -75,18 +83,24 @@ float Sunlit(vec3 n) {
 }
 void main() {
     vec4 c = vColor;
-    if (uUseTex != 0) c *= texture(uTex, vUv);
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        float d = max(dot(n, -uLightDir), 0.0);
-        if (uShadows != 0 && d > 0.0) d *= Sunlit(n);
-        c.rgb *= uAmbient + uLightColor * d;
-    }
+#ifdef TEXTURED
+    c *= texture(uTex, vUv);
+#endif
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    float d = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    if (d > 0.0) d *= Sunlit();
+#endif
+    c.rgb *= uAmbient + uLightColor * d;
+#endif
+#ifndef OPAQUE
     if (c.a < 0.004) discard;
-    if (uFog != 0) {
-        float f = clamp((distance(vWorld, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        c.rgb = mix(c.rgb, uFogColor, f);
-    }
+#endif
+#ifdef FOG
+    float f = clamp((distance(vWorld, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+#endif
     outColor = c;
 }
 )";
@@ -110,7 +124,8 @@ void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
     vFar = w.xyz / w.w;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque surfaces, it shades only the pixels they left.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -171,6 +186,13 @@ float MaxScale(const Matrix4x4& m) {
     return s;
 }
 
+// The sign tells whether a matrix mirrors what it places.
+float Determinant3(const Matrix4x4& m) {
+    const float* a = m.m;
+    return a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) +
+           a[8] * (a[1] * a[6] - a[5] * a[2]);
+}
+
 // Half extents across and up; depth runs from n to f along +Z.
 Matrix4x4 Orthographic(float halfWidth, float halfHeight, float n, float f) {
     Matrix4x4 p;
@@ -215,31 +237,6 @@ Matrix4x4 ProjectionMatrix(const Camera& cam) {
 }
 
 RenderService::RenderService(Device& device) : device_(device) {
-    auto p = BuildProgram(kMeshVertex, kMeshFragment);
-    if (p) {
-        program_ = *p;
-        viewProjLoc_ = glGetUniformLocation(program_, "uViewProj");
-        useTexLoc_ = glGetUniformLocation(program_, "uUseTex");
-        litLoc_ = glGetUniformLocation(program_, "uLit");
-        lightDirLoc_ = glGetUniformLocation(program_, "uLightDir");
-        lightColorLoc_ = glGetUniformLocation(program_, "uLightColor");
-        ambientLoc_ = glGetUniformLocation(program_, "uAmbient");
-        eyeLoc_ = glGetUniformLocation(program_, "uEye");
-        fogLoc_ = glGetUniformLocation(program_, "uFog");
-        fogColorLoc_ = glGetUniformLocation(program_, "uFogColor");
-        fogRangeLoc_ = glGetUniformLocation(program_, "uFogRange");
-        shadowsLoc_ = glGetUniformLocation(program_, "uShadows");
-        shadowMapLoc_ = glGetUniformLocation(program_, "uShadowMap");
-        lightViewProjLoc_ = glGetUniformLocation(program_, "uLightViewProj");
-        shadowStrengthLoc_ = glGetUniformLocation(program_, "uShadowStrength");
-        shadowBiasLoc_ = glGetUniformLocation(program_, "uShadowBias");
-        glUseProgram(program_);
-        glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
-        glUniform1i(shadowMapLoc_, 1);
-        glUseProgram(0);
-    } else {
-        device_.log().Error("renderer: " + p.error());
-    }
     if (auto d = BuildProgram(kDepthVertex, kDepthFragment)) {
         depthProgram_ = *d;
         depthViewProjLoc_ = glGetUniformLocation(depthProgram_, "uViewProj");
@@ -275,13 +272,18 @@ void RenderService::ReleaseGpu() {
     meshes_.clear();
     textures_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    for (GLuint prog : {program_, depthProgram_, skyProgram_})
+    for (MeshProgram& prog : programs_) {
+        if (prog.id) glDeleteProgram(prog.id);
+        prog = {};
+    }
+    for (GLuint prog : {depthProgram_, skyProgram_})
         if (prog) glDeleteProgram(prog);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     FreeTexture(shadowMap_);
+    shadowKey_.clear();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     FreeMultisample();
-    instanceVbo_ = program_ = depthProgram_ = skyProgram_ = emptyVao_ = shadowFbo_ = 0;
+    instanceVbo_ = depthProgram_ = skyProgram_ = emptyVao_ = shadowFbo_ = 0;
     quads_.reset();
     text_.reset();
 }
@@ -292,6 +294,7 @@ void RenderService::AddLayer(std::string name, Layer layer) {
 
 void RenderService::OnSceneLoaded() {
     if (released_) return;
+    shadowKey_.clear();  // freed meshes' addresses may come back for others
     // What the new scene draws stays; the rest of the old scene's meshes, textures and text goes,
     // so that memory does not grow with every map played. What shows up later loads on first use.
     std::set<std::string> meshes{"quad"}, textures;
@@ -347,7 +350,11 @@ const GpuTexture* RenderService::Texture(const std::string& name) {
 const GpuMesh* RenderService::Mesh(const std::string& name) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
     if (missing_.count("mesh:" + name)) return nullptr;
-    if (IsPrimitiveMesh(name)) return &meshes_.emplace(name, UploadMesh(PrimitiveMesh(name))).first->second;
+    if (IsPrimitiveMesh(name)) {
+        GpuMesh m = UploadMesh(PrimitiveMesh(name));
+        m.closed = name != "plane" && name != "quad";
+        return &meshes_.emplace(name, m).first->second;
+    }
     std::filesystem::path file = device_.scenes().assetsDir() / "meshes" / (name + ".obj");
     std::ifstream in(file);
     std::stringstream text;
@@ -367,6 +374,7 @@ void RenderService::OnDraw() {
     drawCallsThisFrame_ = 0;
     renderersThisFrame_ = 0;
     stats.shadowCasters = 0;
+    stats.shadowRedrawn = false;
     int w = width(), h = height();
 
     const RenderSettings* settings = RenderSettings::Active();
@@ -480,6 +488,7 @@ void RenderService::FreeMultisample() {
 void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) {
     int size = std::clamp(settings.shadowResolution, 256, 4096);
     if (shadowMap_.width != size) {
+        shadowKey_.clear();
         FreeTexture(shadowMap_);
         shadowMap_ = CreateDepthTexture(size);
         if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
@@ -519,7 +528,7 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
 
     Frustum frustum(vp);
     std::vector<Batch> batches;
-    std::map<const GpuMesh*, size_t> index;
+    std::map<std::pair<const GpuMesh*, bool>, size_t> index;
     for (MeshRenderer* r : device_.world().FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled() || !r->castShadows || !InMask(cam->cullingMask, r->gameObject()->layer())) continue;
         const GpuMesh* mesh = Mesh(r->mesh);
@@ -527,13 +536,32 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
         Matrix4x4 model = r->transform()->localToWorldMatrix();
         if (!frustum.Sees(model.MultiplyPoint(mesh->boundsCenter), mesh->boundsRadius * MaxScale(model)))
             continue;
-        auto [it, fresh] = index.emplace(mesh, batches.size());
-        if (fresh) batches.push_back(Batch{mesh, 0, false, false, {}});
+        // Only the sunward faces of a solid can be nearest to the sun; a mirroring matrix turns
+        // its faces inside out, so those keep both.
+        bool twoSided = !mesh->closed || Determinant3(model) <= 0;
+        auto [it, fresh] = index.emplace(std::make_pair(mesh, twoSided), batches.size());
+        if (fresh) batches.push_back(Batch{mesh, 0, false, twoSided, true, {}});
         Instance inst{};
         std::memcpy(inst.model, model.m, sizeof inst.model);
         batches[it->second].instances.push_back(inst);
         ++stats.shadowCasters;
     }
+
+    look_.shadows = true;
+    // Nothing moved since the map was drawn: it still holds, and the rasteriser is spared a pass.
+    std::vector<unsigned char> key(sizeof vp.m);
+    std::memcpy(key.data(), vp.m, sizeof vp.m);
+    for (const auto& b : batches) {
+        auto put = [&key](const void* p, size_t n) {
+            const auto* bytes = static_cast<const unsigned char*>(p);
+            key.insert(key.end(), bytes, bytes + n);
+        };
+        put(&b.mesh, sizeof b.mesh);
+        for (const auto& inst : b.instances) put(inst.model, sizeof inst.model);
+    }
+    if (key == shadowKey_) return;
+    shadowKey_ = std::move(key);
+    stats.shadowRedrawn = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
@@ -541,7 +569,6 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
     glDepthMask(GL_TRUE);
     glClearDepth(1);
     glClear(GL_DEPTH_BUFFER_BIT);
-    look_.shadows = true;
     if (!batches.empty()) {
         UploadInstances(batches);
         glUseProgram(depthProgram_);
@@ -549,13 +576,18 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
-        // Planes and quads are one-sided, so both faces go in; the offset keeps lit faces from
-        // shadowing themselves.
-        glDisable(GL_CULL_FACE);
+        // Planes and quads are one-sided, so both their faces go in; the offset keeps lit faces
+        // from shadowing themselves.
+        glFrontFace(GL_CCW);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         size_t offset = 0;
         for (auto& b : batches) {
+            if (b.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             BindInstances(*b.mesh, offset);
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.instances.size()));
@@ -563,6 +595,7 @@ void RenderService::DrawShadowMap(const RenderSettings& settings, Light& light) 
             offset += b.instances.size();
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
     }
@@ -577,12 +610,16 @@ void RenderService::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
     glUniform3f(skyEyeLoc_, eye.x, eye.y, eye.z);
     glUniform3f(skyTopLoc_, look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
     glUniform3f(skyHorizonLoc_, look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     ++drawCallsThisFrame_;
 }
 
@@ -596,25 +633,26 @@ void RenderService::DrawCamera(Camera& cam) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     Matrix4x4 viewProj = ProjectionMatrix(cam) * ViewMatrix(cam);
+    const Vector3 eye = cam.transform()->position();
     // A background with alpha 0 keeps what earlier cameras drew (a weapon camera over the view).
     const Color& bg = cam.backgroundColor;
     glDepthMask(GL_TRUE);
     if (bg.a > 0) {
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (look_.sky && !cam.orthographic) DrawSky(cam, viewProj);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    const bool sky = bg.a > 0 && look_.sky && !cam.orthographic;
 
     Frustum frustum(viewProj);
     std::vector<Batch> batches;
-    std::map<std::tuple<const GpuMesh*, GLuint, bool, bool>, size_t> index;
-    auto add = [&](const GpuMesh* mesh, GLuint tex, bool lit, bool twoSided, const Matrix4x4& model,
-                   const Color& c, const float(&uv)[4]) {
-        auto key = std::make_tuple(mesh, tex, lit, twoSided);
+    std::map<std::tuple<const GpuMesh*, GLuint, bool, bool, bool>, size_t> index;
+    auto add = [&](const GpuMesh* mesh, GLuint tex, bool lit, bool twoSided, bool opaque, const Matrix4x4& model,
+                   const Color& c, const float(&uv)[4], float nearest) {
+        auto key = std::make_tuple(mesh, tex, lit, twoSided, opaque);
         auto [it, fresh] = index.emplace(key, batches.size());
-        if (fresh) batches.push_back(Batch{mesh, tex, lit, twoSided, {}});
+        if (fresh) batches.push_back(Batch{mesh, tex, lit, twoSided, opaque, {}});
         Instance inst;
         std::memcpy(inst.model, model.m, sizeof inst.model);
         inst.color[0] = c.r;
@@ -622,6 +660,7 @@ void RenderService::DrawCamera(Camera& cam) {
         inst.color[2] = c.b;
         inst.color[3] = c.a;
         std::memcpy(inst.uvRect, uv, sizeof inst.uvRect);
+        inst.nearest = nearest;
         batches[it->second].instances.push_back(inst);
     };
 
@@ -630,11 +669,14 @@ void RenderService::DrawCamera(Camera& cam) {
         const GpuMesh* mesh = Mesh(r->mesh);
         if (!mesh) continue;
         Matrix4x4 model = r->transform()->localToWorldMatrix();
-        if (!frustum.Sees(model.MultiplyPoint(mesh->boundsCenter), mesh->boundsRadius * MaxScale(model)))
-            continue;
+        Vector3 centre = model.MultiplyPoint(mesh->boundsCenter);
+        float radius = mesh->boundsRadius * MaxScale(model);
+        if (!frustum.Sees(centre, radius)) continue;
         const Material& m = r->drawnMaterial();
         const GpuTexture* tex = Texture(m.texture);
-        add(mesh, tex ? tex->id : 0, r->lit, false, model, m.color, kWholeImage);
+        bool opaque = m.color.a >= 1 && (!tex || tex->opaque);
+        add(mesh, tex ? tex->id : 0, r->lit, false, opaque, model, m.color, kWholeImage,
+            std::max(0.0f, Distance(centre, eye) - radius));
         ++renderersThisFrame_;
     }
     if (const GpuMesh* quad = Mesh("quad")) {
@@ -644,15 +686,43 @@ void RenderService::DrawCamera(Camera& cam) {
             if (!img || img->height <= 0) continue;
             float hgt = t->characterSize, wid = hgt * img->width / img->height;
             const float uv[4] = {img->u0, img->v0, img->u1 - img->u0, img->v1 - img->v0};
-            add(quad, img->texture, false, true, Scaled(t->transform()->localToWorldMatrix(), wid, hgt),
-                t->color, uv);
+            add(quad, img->texture, false, true, false,
+                Scaled(t->transform()->localToWorldMatrix(), wid, hgt), t->color, uv, 0);
         }
     }
 
-    // Opaque-looking batches first; text and translucent batches blend over them.
-    std::stable_sort(batches.begin(), batches.end(),
-                     [](const Batch& a, const Batch& b) { return a.twoSided < b.twoSided; });
-    DrawBatches(batches, viewProj.m, cam.transform()->position());
+    // Opaque surfaces nearest first, so that hidden pixels fail the depth test before they are
+    // shaded; then the sky where they left gaps; translucent batches and text blend over both.
+    auto nearest = [](const Instance& a, const Instance& b) { return a.nearest < b.nearest; };
+    for (Batch& b : batches)
+        if (b.opaque) std::stable_sort(b.instances.begin(), b.instances.end(), nearest);
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        if (a.opaque != b.opaque) return a.opaque;
+        if (a.opaque) return a.instances.front().nearest < b.instances.front().nearest;
+        return a.twoSided < b.twoSided;
+    });
+    size_t opaque = 0;
+    while (opaque < batches.size() && batches[opaque].opaque) ++opaque;
+
+    Light* light = nullptr;
+    for (Light* l : device_.world().FindObjectsOfType<Light>())
+        if (l->enabled()) {
+            light = l;
+            break;
+        }
+    const Pass pass{viewProj.m, eye, light};
+    size_t offset = 0;
+    if (!batches.empty()) UploadInstances(batches);
+    glDisable(GL_BLEND);
+    DrawBatches(batches, 0, opaque, offset, pass);
+    if (sky) DrawSky(cam, viewProj);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawBatches(batches, opaque, batches.size(), offset, pass);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -675,67 +745,95 @@ void RenderService::BindInstances(const GpuMesh& mesh, size_t offset) {
     }
 }
 
-void RenderService::DrawBatches(std::vector<Batch>& batches, const float* viewProj, Vector3 eye) {
-    if (batches.empty() || !program_) return;
-    UploadInstances(batches);
-
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProj);
-    Light* light = nullptr;
-    for (Light* l : device_.world().FindObjectsOfType<Light>())
-        if (l->enabled()) {
-            light = l;
-            break;
+const RenderService::MeshProgram* RenderService::Program(unsigned features) {
+    MeshProgram& prog = programs_[features % kFeatureSets];
+    if (!prog.tried) {
+        prog.tried = true;
+        std::string defines = "#version 330 core\n";
+        const std::pair<unsigned, const char*> names[] = {
+            {kOpaque, "OPAQUE"}, {kTextured, "TEXTURED"}, {kLit, "LIT"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}};
+        for (const auto& [bit, name] : names)
+            if (features & bit) defines += std::string("#define ") + name + "\n";
+        auto p = BuildProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
+        if (!p) {
+            device_.log().Error("renderer: " + p.error());
+            return nullptr;
         }
+        GLuint id = *p;
+        auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+        prog.id = id;
+        prog.viewProj = at("uViewProj");
+        prog.lightDir = at("uLightDir");
+        prog.lightColor = at("uLightColor");
+        prog.ambient = at("uAmbient");
+        prog.eye = at("uEye");
+        prog.fogColor = at("uFogColor");
+        prog.fogRange = at("uFogRange");
+        prog.lightViewProj = at("uLightViewProj");
+        prog.shadowStrength = at("uShadowStrength");
+        prog.shadowBias = at("uShadowBias");
+        glUseProgram(id);
+        glUniform1i(at("uTex"), 0);
+        glUniform1i(at("uShadowMap"), 1);
+    }
+    return prog.id ? &prog : nullptr;
+}
+
+void RenderService::UseMeshProgram(const MeshProgram& prog, const Pass& pass) {
+    glUseProgram(prog.id);
+    glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, pass.viewProj);
+    const Light* light = pass.light;
     Vector3 dir = light ? light->transform()->forward() : Vector3::Forward();
     Color lc = light ? light->color : Color::Black();
     float li = light ? light->intensity : 0;
-    glUniform3f(lightDirLoc_, dir.x, dir.y, dir.z);
-    glUniform3f(lightColorLoc_, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(prog.lightDir, dir.x, dir.y, dir.z);
+    glUniform3f(prog.lightColor, lc.r * li, lc.g * li, lc.b * li);
     if (light)
-        glUniform3f(ambientLoc_, light->ambient.r, light->ambient.g, light->ambient.b);
+        glUniform3f(prog.ambient, light->ambient.r, light->ambient.g, light->ambient.b);
     else
-        glUniform3f(ambientLoc_, 1, 1, 1);  // no light: plain colours
-    glUniform3f(eyeLoc_, eye.x, eye.y, eye.z);
-    glUniform1i(fogLoc_, look_.fog);
-    glUniform3f(fogColorLoc_, look_.fogColor.r, look_.fogColor.g, look_.fogColor.b);
-    glUniform2f(fogRangeLoc_, look_.fogStart, look_.fogEnd);
-    bool shadows = look_.shadows && light && shadowMap_.id;
-    glUniform1i(shadowsLoc_, shadows);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.id : 0);
-    if (shadows) {
-        glUniformMatrix4fv(lightViewProjLoc_, 1, GL_FALSE, lightViewProj_);
-        glUniform1f(shadowStrengthLoc_, look_.shadowStrength);
-        glUniform1f(shadowBiasLoc_, shadowBias_);
-    }
+        glUniform3f(prog.ambient, 1, 1, 1);  // no light: plain colours
+    glUniform3f(prog.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+    glUniform3f(prog.fogColor, look_.fogColor.r, look_.fogColor.g, look_.fogColor.b);
+    glUniform2f(prog.fogRange, look_.fogStart, look_.fogEnd);
+    glUniformMatrix4fv(prog.lightViewProj, 1, GL_FALSE, lightViewProj_);
+    glUniform1f(prog.shadowStrength, look_.shadowStrength);
+    glUniform1f(prog.shadowBias, shadowBias_);
+}
 
+void RenderService::DrawBatches(const std::vector<Batch>& batches, size_t from, size_t to, size_t& offset,
+                                const Pass& pass) {
+    const bool shadows = look_.shadows && pass.light && shadowMap_.id;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.id : 0);
     glActiveTexture(GL_TEXTURE0);
-
-    size_t offset = 0;
-    for (auto& b : batches) {
-        if (b.twoSided)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        glUniform1i(useTexLoc_, b.texture != 0);
-        glUniform1i(litLoc_, b.lit);
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : quads_->whiteTexture());
-        BindInstances(*b.mesh, offset);
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
-        ++drawCallsThisFrame_;
+    unsigned current = kFeatureSets;  // none yet
+    const MeshProgram* prog = nullptr;
+    for (size_t i = from; i < to; ++i) {
+        const Batch& b = batches[i];
+        unsigned features = (b.opaque ? kOpaque : 0) | (b.texture ? kTextured : 0) | (b.lit ? kLit : 0) |
+                            (b.lit && shadows ? kShadows : 0) | (look_.fog ? kFog : 0);
+        if (features != current) {
+            current = features;
+            prog = Program(features);
+            if (prog) UseMeshProgram(*prog, pass);
+        }
+        if (prog) {
+            if (b.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            BindInstances(*b.mesh, offset);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++drawCallsThisFrame_;
+        }
         offset += b.instances.size();
     }
-    glBindVertexArray(0);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
 }
 
 void RenderService::DrawScreenImages() {

@@ -23,7 +23,8 @@ struct FrameStats {
     double frameMs = 0;  // wall time of the last whole frame (set by the client)
     int drawCalls = 0;   // GL draw calls of the last frame
     int renderers = 0;   // mesh renderers drawn (over all cameras)
-    int shadowCasters = 0;  // renderers drawn into the shadow map
+    int shadowCasters = 0;  // renderers in the shadow map
+    bool shadowRedrawn = false;  // false when the map of the frame before still held
     int samples = 1;        // samples per pixel of the 3D view
     size_t objects = 0;
     size_t components = 0;
@@ -70,13 +71,30 @@ private:
         float model[16];
         float color[4];
         float uvRect[4];  // offset and size in the texture
+        float nearest;    // distance from the eye to the bounds, for front-to-back order (not drawn)
     };
     struct Batch {
         const GpuMesh* mesh;
         GLuint texture;
         bool lit;
         bool twoSided;
+        bool opaque;  // drawn without blending, before the sky and everything translucent
         std::vector<Instance> instances;
+    };
+    // The mesh shader is built for each set of features a batch needs, so that the software
+    // rasteriser never runs (and masks off) the work of a feature that is off.
+    static constexpr unsigned kOpaque = 1, kTextured = 2, kLit = 4, kShadows = 8, kFog = 16, kFeatureSets = 32;
+    struct MeshProgram {
+        GLuint id = 0;
+        bool tried = false;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, eye = -1, fogColor = -1,
+              fogRange = -1, lightViewProj = -1, shadowStrength = -1, shadowBias = -1;
+    };
+    // What every batch of one camera is drawn with.
+    struct Pass {
+        const float* viewProj;
+        Vector3 eye;
+        const Light* light;
     };
     // What the frame's settings ask of every camera.
     struct Look {
@@ -88,7 +106,11 @@ private:
     void DrawSky(Camera& cam, const Matrix4x4& viewProj);
     void DrawShadowMap(const RenderSettings& settings, Light& light);
     void DrawScreenImages();
-    void DrawBatches(std::vector<Batch>& batches, const float* viewProj, Vector3 eye);
+    // Built on first use; null when it does not build.
+    const MeshProgram* Program(unsigned features);
+    void UseMeshProgram(const MeshProgram& prog, const Pass& pass);
+    // Draws batches [from, to) whose instances start at `offset` in the uploaded buffer.
+    void DrawBatches(const std::vector<Batch>& batches, size_t from, size_t to, size_t& offset, const Pass& pass);
     void UploadInstances(const std::vector<Batch>& batches);
     void BindInstances(const GpuMesh& mesh, size_t offset);
     // Binds a multisampled target for the 3D view; false where it cannot be had.
@@ -96,10 +118,7 @@ private:
     void ResolveMultisample();
     void FreeMultisample();
     Device& device_;
-    GLuint program_ = 0;
-    GLint viewProjLoc_ = -1, useTexLoc_ = -1, litLoc_ = -1, lightDirLoc_ = -1, lightColorLoc_ = -1,
-          ambientLoc_ = -1, eyeLoc_ = -1, fogLoc_ = -1, fogColorLoc_ = -1, fogRangeLoc_ = -1, shadowsLoc_ = -1,
-          shadowMapLoc_ = -1, lightViewProjLoc_ = -1, shadowStrengthLoc_ = -1, shadowBiasLoc_ = -1;
+    MeshProgram programs_[kFeatureSets];
     GLuint depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
     GLint depthViewProjLoc_ = -1, skyInvViewProjLoc_ = -1, skyEyeLoc_ = -1, skyTopLoc_ = -1,
           skyHorizonLoc_ = -1;
@@ -108,6 +127,8 @@ private:
     GLuint shadowFbo_ = 0;
     float lightViewProj_[16] = {};
     float shadowBias_ = 0;
+    // What the shadow map was last drawn from: the sun's view and every caster's mesh and matrix.
+    std::vector<unsigned char> shadowKey_;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
     GLuint instanceVbo_ = 0;

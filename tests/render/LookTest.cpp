@@ -62,6 +62,12 @@ TEST_F(LookTest, SkyRunsFromHorizonToTopBehindPerspectiveCameras) {
     EXPECT_TRUE(Near(low, 255, 0, 0)) << Show(low);
     EXPECT_GT(top.b, 180) << Show(top);
     EXPECT_LT(top.r, 70) << Show(top);
+    // The sky fills only what surfaces leave; a translucent pane blends over it.
+    json pane = Box("Pane", {2.5, 1, -5}, {1, 1, 0.1}, {0, 1, 0, 0.5});
+    LoadJson({CameraAt({0, 1, -10}, {0, 0, 0}), settings, Box("Box", {0, 1, 0}, {2, 2, 2}, {1, 1, 1, 1}), pane});
+    Draw();
+    EXPECT_TRUE(Near(AtWorld({0, 1, -1}), 255, 255, 255, 2)) << Show(AtWorld({0, 1, -1}));
+    EXPECT_TRUE(Near(AtWorld({2.5, 1, -5.05f}), 128, 128, 0, 8)) << Show(AtWorld({2.5, 1, -5.05f}));
 
     struct Case {
         const char* what;
@@ -144,6 +150,31 @@ TEST_F(LookTest, SunCastsShadowsWhereTheSceneAsksForThem) {
         EXPECT_TRUE(Near(behind, 255, 255, 255, 2)) << c.what << ": " << Show(behind);
     }
     EXPECT_EQ(client->render().stats.shadowCasters, 2);
+
+    // The map of the last frame holds while nothing moves, and follows a caster that does.
+    LoadJson(scene(json::object(), true));
+    Draw();
+    EXPECT_TRUE(client->render().stats.shadowRedrawn);
+    Draw();
+    EXPECT_FALSE(client->render().stats.shadowRedrawn);
+    device->world().Find("Slab")->transform()->SetPosition({3, 2, 0});
+    Draw();
+    EXPECT_TRUE(client->render().stats.shadowRedrawn);
+    EXPECT_TRUE(Near(AtWorld({0, 0, 0}), 255, 255, 255, 2)) << "where the slab was: " << Show(AtWorld({0, 0, 0}));
+    EXPECT_NEAR(AtWorld({3, 0, 0}).r, 92, 8) << "under the slab: " << Show(AtWorld({3, 0, 0}));
+}
+
+TEST_F(LookTest, TranslucentSurfacesBlendOverWhatIsBehindThemInAnyOrder) {
+    // The pane comes first in the scene; it must not hide the box behind it from the depth test.
+    json pane = Box("Pane", {0, 0, -3}, {2, 2, 0.1}, {0, 0, 1, 0.5});
+    for (bool paneFirst : {true, false}) {
+        json box = Box("Box", {0, 0, 0}, {2, 2, 2}, {1, 0, 0, 1});
+        LoadJson(paneFirst ? json{CameraAt({0, 0, -10}, {0, 0, 0}), pane, box}
+                           : json{CameraAt({0, 0, -10}, {0, 0, 0}), box, pane});
+        Draw();
+        Pixel p = At({kWidth / 2.0f, kHeight / 2.0f});
+        EXPECT_TRUE(Near(p, 128, 0, 128, 8)) << (paneFirst ? "pane first: " : "box first: ") << Show(p);
+    }
 }
 
 TEST_F(LookTest, MultisamplingSmoothsEdges) {
