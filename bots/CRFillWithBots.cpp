@@ -63,7 +63,6 @@ void CRFillWithBots::Update() {
     const bool creator = room && client.LocalNumber() == client.MasterNumber();
     const bool full = room && room->players.size() >= room->maxPlayers;
     ShowButton(creator && !full);
-    if (tv::GameTime().frameCount() % 15 == 0) MarkRoster();
 }
 
 void CRFillWithBots::ShowButton(bool show) {
@@ -71,24 +70,4 @@ void CRFillWithBots::ShowButton(bool show) {
     shown_ = show;
     if (auto* button = gameObject()->GetComponent<tv::UIButton>()) button->SetIsEnabled(show);
     for (auto* w : gameObject()->GetComponentsInChildren<tv::UIWidget>(true)) w->SetEnabled(show);
-}
-
-void CRFillWithBots::MarkRoster() {
-    tv::Transform* panel = transform()->parent();
-    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
-    if (!panel || !mgr) return;
-    // Row i shows the manager's slot i - 1, whose record carries the player's number as its id.
-    for (tv::Transform* list : {panel->Find("PlayerList"), panel->Find("WWPlayerList")}) {
-        if (!list) continue;
-        for (int i = 1; i <= 20; ++i) {
-            tv::Transform* row = list->Find("PlayerStatusLabel_" + std::to_string(i));
-            tv::Transform* icon = row ? row->Find("BotIcon") : nullptr;
-            if (!icon) continue;
-            const std::string& id = mgr->otherPlayersInfoList[static_cast<size_t>(i - 1)].mId;
-            bool bot = false;
-            for (const auto& seat : mSeats)
-                if (seat->number() != 0 && id == std::to_string(seat->number())) bot = true;
-            if (icon->gameObject()->activeSelf() != bot) icon->gameObject()->SetActive(bot);
-        }
-    }
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The lobby's "Fill with bots" button. Shown to the room's creator only; a click starts bot
-// devices until the room holds `targetPlayers` (0: the room's maximum). The roster rows of the
-// bots this device started show a bot icon beside the row: the nickname itself stays as the bot
-// chose it, so the colour-tag rule and the length cap leave it alone.
+// devices until the room holds `targetPlayers` (0: the room's maximum). The bots announce
+// themselves (`CRBotRoster`), so every player's roster marks them beside the name.
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +28,5 @@ public:
 
 private:
     void ShowButton(bool show);
-    void MarkRoster();
     bool shown_ = true;
 };
