@@ -44,10 +44,16 @@ void CRFillWithBots::OnFillWithBots() {
     Fill();
 }
 
+bool CRFillWithBots::OverRelay() {
+    const CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
+    return !mgr || mgr->multiplayerMode == static_cast<int32_t>(CRMultiMode::CloudOnline);
+}
+
 int CRFillWithBots::Fill() {
     auto& client = tv::net::NetClient();
     const tv::net::RoomState* room = client.Room();
     if (!room || client.LocalNumber() != client.MasterNumber()) return 0;
+    if (!OverRelay()) return 0;
     const int target = std::min<int>(targetPlayers > 0 ? targetPlayers : room->maxPlayers, room->maxPlayers);
     // Bots on their way in count already, so a second click does not overfill the room.
     int coming = 0;
@@ -62,7 +68,7 @@ void CRFillWithBots::Update() {
     // The creator holds the room's lowest number as long as they stay.
     const bool creator = room && client.LocalNumber() == client.MasterNumber();
     const bool full = room && room->players.size() >= room->maxPlayers;
-    ShowButton(creator && !full);
+    ShowButton(creator && !full && OverRelay());
 }
 
 void CRFillWithBots::ShowButton(bool show) {

@@ -1,5 +1,6 @@
 #pragma once
-// The lobby's "Fill with bots" button. Shown to the room's creator only; a click starts bot
+// The lobby's "Fill with bots" button. Shown to the room's creator of a match over the relay
+// only (a local network match cannot take bots); a click starts bot
 // devices until the room holds `targetPlayers` (0: the room's maximum). The bots announce
 // themselves (`CRBotRoster`), so every player's roster marks them beside the name.
 #include <memory>
@@ -27,6 +28,8 @@ public:
     static int StartBots(int count, CRBotSkill skill);
 
 private:
+    // Bots play over the relay: a local network match would never see them.
+    static bool OverRelay();
     void ShowButton(bool show);
     bool shown_ = true;
 };

@@ -554,7 +554,9 @@ class Map:
             point("EntrancePosition", (sr["x"], 1.3, sr["z"] + sr["d"] / 2 - 1.2)),
             point("PositionCop", (g["x"], 1.0, g["z"] - 1)),
         ]
-        kids += [point("Position%d" % (i + 1), p) for i, p in enumerate(robbers)]
+        # Robbers start looking at their cell's door, not at the back wall a step away.
+        out = 180 if b["back"] > b["front"] else 0
+        kids += [obj("Position%d" % (i + 1), p, euler=(0, out, 0)) for i, p in enumerate(robbers)]
         dr = d["deadRoom"]
         kids += [point("PositionDead", (dr[0] - 1.5, dr[1] + 1, dr[2])),
                  point("PositionDeadCop", (dr[0] + 1.5, dr[1] + 1, dr[2]))]
