@@ -666,7 +666,8 @@ class Map:
                                                  "height": 32, "alignment": "Center"}]),
             obj("jidi", (0, -120, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 700, "height": 32,
                                         "alignment": "Center"}]),
-            obj("Keys", (0, -345, 0), [{"type": "UILabel", "fontSize": 16, "width": 760, "height": 24,
+            # Big enough to read on a phone-sized window, where the UI draws at three quarters.
+            obj("Keys", (0, -346, 0), [{"type": "UILabel", "fontSize": 18, "width": 880, "height": 26,
                                        "alignment": "Center", "text": KEYS}]),
             {"template": "CRSceneHud", "name": "CRHud"},
             {"template": "CRMatchPanels", "name": "CRMatchPanels"},
