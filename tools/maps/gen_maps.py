@@ -667,7 +667,7 @@ class Map:
             obj("jidi", (0, -120, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 700, "height": 32,
                                         "alignment": "Center"}]),
             # Big enough to read on a phone-sized window, where the UI draws at three quarters.
-            obj("Keys", (0, -346, 0), [{"type": "UILabel", "fontSize": 18, "width": 880, "height": 26,
+            obj("Keys", (0, -349, 0), [{"type": "UILabel", "fontSize": 18, "width": 880, "height": 22,
                                        "alignment": "Center", "text": KEYS}]),
             {"template": "CRSceneHud", "name": "CRHud"},
             {"template": "CRMatchPanels", "name": "CRMatchPanels"},
