@@ -1,8 +1,8 @@
 #pragma once
-// The lobby's "Fill with bots" button. Shown to the room's creator of a match over the relay
-// only (a local network match cannot take bots); a click starts bot
-// devices until the room holds `targetPlayers` (0: the room's maximum). The bots announce
-// themselves (`CRBotRoster`), so every player's roster marks them beside the name.
+// The lobby's "Fill with bots" button. Shown to the room's creator of a match over the relay only
+// (a local network match cannot take bots); a click starts bot devices until the room holds
+// `targetPlayers` (0: the room's maximum). The bots announce themselves (`CRBotRoster`), so every
+// player's roster marks them beside the name.
 #include <memory>
 #include <string>
 #include <vector>
