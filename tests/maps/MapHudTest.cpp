@@ -1,8 +1,10 @@
 // What a player meets on the match screens: the HUD's buttons clear of the chat's command bar at a
-// desktop and a phone size, and the ship's post marks drawn clear of the deck.
+// desktop and a phone size, the ship's post marks drawn clear of the deck, and a robber's first
+// look at its cell's door.
 #include <algorithm>
 #include <array>
 
+#include "match/CRSpwan.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Widgets.h"
 #include "tests/maps/Fixture.h"
@@ -79,6 +81,24 @@ TEST(MapHudTest, TheShipsPostMarksLieClearAboveTheDeck) {
             const float bottom = mark->transform()->position().y - mark->transform()->lossyScale().y;
             EXPECT_GT(bottom, deckTop + 0.005f) << post;
             EXPECT_LT(bottom, deckTop + 0.05f) << post << " floats";
+        }
+    }
+}
+
+// Placed at any of the twenty points, a robber faces the cell's front, where the door is.
+TEST(MapHudTest, ARobberStartsLookingAtItsCellDoor) {
+    RegisterMapComponents();
+    tv::Device dev(MapDeviceOptions());
+    for (const char* scene : kWorldwide) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(dev.scenes().LoadSceneNow(scene).ok());
+        tv::GameObject* body = FindAny("ExampleCharacter");
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(CRSpwan::mInstance.get(), nullptr);
+        for (int i = 0; i < 40; ++i) {
+            body->transform()->SetLocalEulerAngles({0, 77, 0});
+            CRSpwan::mInstance->PlaceRobber(*body->transform());
+            EXPECT_LT(body->transform()->forward().z, -0.99f);
         }
     }
 }
