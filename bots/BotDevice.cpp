@@ -5,6 +5,7 @@
 
 #include "bots/BotMatch.h"
 #include "bots/BotNames.h"
+#include "match_net/CRBotRoster.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
@@ -51,6 +52,7 @@ void BotDevice::Run() {
     o.fps = options_.fps;
     tv::Device device(o);
     device.Service<tv::ColliderPicking>();
+    device.Service<CRBotRoster>().SetSelfIsBot(true);
     auto& client = tv::net::NetClient();
     client.SetNickname(name_);
     if (!options_.region.empty()) client.SetPreferredRegion(options_.region);

@@ -1,11 +1,16 @@
 #include "bots/BotLobbyWiring.h"
 
 #include "bots/CRFillWithBots.h"
+#include "match_net/CRBotRoster.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Widgets.h"
 
 namespace tvbots {
+
+BotLobbyWiring::BotLobbyWiring(tv::Device& device) : device_(device) {
+    device.Service<CRBotRoster>();
+}
 
 void BotLobbyWiring::OnFrameStart() {
     // A lobby shows for seconds at least: a look twice a second is soon enough.

@@ -44,10 +44,16 @@ void CRFillWithBots::OnFillWithBots() {
     Fill();
 }
 
+bool CRFillWithBots::OverRelay() {
+    const CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
+    return !mgr || mgr->multiplayerMode == static_cast<int32_t>(CRMultiMode::CloudOnline);
+}
+
 int CRFillWithBots::Fill() {
     auto& client = tv::net::NetClient();
     const tv::net::RoomState* room = client.Room();
     if (!room || client.LocalNumber() != client.MasterNumber()) return 0;
+    if (!OverRelay()) return 0;
     const int target = std::min<int>(targetPlayers > 0 ? targetPlayers : room->maxPlayers, room->maxPlayers);
     // Bots on their way in count already, so a second click does not overfill the room.
     int coming = 0;
@@ -62,8 +68,7 @@ void CRFillWithBots::Update() {
     // The creator holds the room's lowest number as long as they stay.
     const bool creator = room && client.LocalNumber() == client.MasterNumber();
     const bool full = room && room->players.size() >= room->maxPlayers;
-    ShowButton(creator && !full);
-    if (tv::GameTime().frameCount() % 15 == 0) MarkRoster();
+    ShowButton(creator && !full && OverRelay());
 }
 
 void CRFillWithBots::ShowButton(bool show) {
@@ -71,24 +76,4 @@ void CRFillWithBots::ShowButton(bool show) {
     shown_ = show;
     if (auto* button = gameObject()->GetComponent<tv::UIButton>()) button->SetIsEnabled(show);
     for (auto* w : gameObject()->GetComponentsInChildren<tv::UIWidget>(true)) w->SetEnabled(show);
-}
-
-void CRFillWithBots::MarkRoster() {
-    tv::Transform* panel = transform()->parent();
-    CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
-    if (!panel || !mgr) return;
-    // Row i shows the manager's slot i - 1, whose record carries the player's number as its id.
-    for (tv::Transform* list : {panel->Find("PlayerList"), panel->Find("WWPlayerList")}) {
-        if (!list) continue;
-        for (int i = 1; i <= 20; ++i) {
-            tv::Transform* row = list->Find("PlayerStatusLabel_" + std::to_string(i));
-            tv::Transform* icon = row ? row->Find("BotIcon") : nullptr;
-            if (!icon) continue;
-            const std::string& id = mgr->otherPlayersInfoList[static_cast<size_t>(i - 1)].mId;
-            bool bot = false;
-            for (const auto& seat : mSeats)
-                if (seat->number() != 0 && id == std::to_string(seat->number())) bot = true;
-            if (icon->gameObject()->activeSelf() != bot) icon->gameObject()->SetActive(bot);
-        }
-    }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The lobby's "Fill with bots" button. Shown to the room's creator only; a click starts bot
-// devices until the room holds `targetPlayers` (0: the room's maximum). The roster rows of the
-// bots this device started show a bot icon beside the row: the nickname itself stays as the bot
-// chose it, so the colour-tag rule and the length cap leave it alone.
+// The lobby's "Fill with bots" button. Shown to the room's creator of a match over the relay only
+// (a local network match cannot take bots); a click starts bot devices until the room holds
+// `targetPlayers` (0: the room's maximum). The bots announce themselves (`CRBotRoster`), so every
+// player's roster marks them beside the name.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +28,8 @@ public:
     static int StartBots(int count, CRBotSkill skill);
 
 private:
+    // Bots play over the relay: a local network match would never see them.
+    static bool OverRelay();
     void ShowButton(bool show);
-    void MarkRoster();
     bool shown_ = true;
 };

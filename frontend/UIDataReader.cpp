@@ -133,12 +133,23 @@ void UIDataReader::ChatFrame(bool prison) {
     }
     PushMessage(lines, ages, took ? &msg : nullptr);
     SetLabel(LinesText(lines));
+    // A label draws its text in the middle of its rectangle: the rectangle follows the lines, so
+    // they hang from the top of the shade instead of floating below it.
+    if (label_ && label_->overflow == tv::UILabelOverflow::ResizeHeight) {
+        const int h = std::max(1, static_cast<int>(std::ceil(label_->printedSize().y)));
+        if (label_->height != h) {
+            label_->height = h;
+            label_->MarkAsChanged();
+        }
+    }
     auto shown = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](auto& l) { return !l.empty(); }));
     tv::GameObject* back = TextBackSprite.get();
     auto* w = back ? back->GetComponent<tv::UIWidget>() : nullptr;
     if (!w) return;
+    // The layout's own alpha, so the lines stand on a shade rather than a black slab.
+    if (backAlpha_ < 0) backAlpha_ = w->color.a > 0 ? w->color.a : 1;
     if (shown > 0) {
-        w->SetAlpha(1);
+        w->SetAlpha(backAlpha_);
         tv::Vector3 s = back->transform()->localScale();
         back->transform()->SetLocalScale({s.x, 32.0f * static_cast<float>(shown), s.z});
     } else {
@@ -190,8 +201,10 @@ void UIDataReader::Update() {
             break;
         case 29:
             if (CRMultiplayerManager* m = CRMultiplayerManager::mInstance.get())
-                SetLabel(m->mEDoorOpenOrClose == 0 ? "Enter the portal to start the game."
-                                                   : "Wait at least 3 players until the portal appear.");
+                // Once the round runs there is nothing left to wait for.
+                SetLabel(m->mEDoorOpenOrClose == 0   ? "Enter the portal to start the game."
+                         : m->mEDoorOpenOrClose == 1 ? ""
+                                                     : "Wait at least 3 players until the portal appear.");
             break;
         case 30:
             if (CRMultiplayerManager* m = CRMultiplayerManager::mInstance.get())

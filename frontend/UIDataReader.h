@@ -71,4 +71,5 @@ private:
     void ChatFrame(bool prison);
     tv::UILabel* label_ = nullptr;
     tv::UISprite* sprite_ = nullptr;
+    float backAlpha_ = -1;  // the chat shade's alpha as laid out; -1 until first seen
 };

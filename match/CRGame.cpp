@@ -108,8 +108,7 @@ void CRGame::Update() {
         tv::GameObject* body = mgr->myPlayerObj.get();
         if (player && player->m_Playertype == CRPlayerType::PlayerRobber) {
             player->InitProp();
-            if (body && CRSpwan::mInstance)
-                body->transform()->SetPosition(CRSpwan::mInstance->GetSpawnRobberPosition());
+            if (body && CRSpwan::mInstance) CRSpwan::mInstance->PlaceRobber(*body->transform());
             bColliderDoor = true;
         } else if (player && player->m_Playertype == CRPlayerType::PlayerCop) {
             player->InitProp();
@@ -151,7 +150,7 @@ void CRGame::OnRespawn() {
     CRPlayer* player = CRPlayer::mInstance.get();
     if (!player) return;
     // Always a robber's spawn point, whatever the role.
-    if (CRSpwan::mInstance) player->transform()->SetPosition(CRSpwan::mInstance->GetSpawnRobberPosition());
+    if (CRSpwan::mInstance) CRSpwan::mInstance->PlaceRobber(*player->transform());
     player->m_Lifestate = CRLifeState::Live;
     player->m_Blood = 100;
     player->lastFallTime = -1;

@@ -4,6 +4,10 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+namespace tv {
+class Transform;
+}
+
 class CRSpwan : public tv::Component {
     TV_COMPONENT(CRSpwan)
 public:
@@ -17,4 +21,7 @@ public:
 
     // One of the 20 points, uniformly; the origin if the scene lacks the drawn one.
     tv::Vector3 GetSpawnRobberPosition() const;
+    // The same draw, placing `body` at the point and turning it to the point's heading, so a
+    // robber starts looking out of the cell, not at its back wall.
+    void PlaceRobber(tv::Transform& body) const;
 };

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "match_net/CRBotRoster.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "match_net/CRNetText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Text.h"
 #include "platform/net/NetService.h"
 #include "platform/ui/Widgets.h"
 
@@ -26,6 +29,12 @@ namespace {
 using Status = CRConnectStatus;
 constexpr auto kCop = static_cast<int32_t>(CRTeamType::Cop);
 constexpr auto kRobber = static_cast<int32_t>(CRTeamType::Robber);
+
+// A record's id is its player's number; "null" and anything else is nobody.
+int32_t NumberOf(const std::string& id) {
+    auto n = tv::ParseInt32(id);
+    return n && *n > 0 ? *n : 0;
+}
 
 const char* TeamText(int32_t team) {
     switch (team) {
@@ -71,8 +80,12 @@ void CRLobbyDataReader::Start() {
     if (mData != DataName::PlayerList && mData != DataName::PlayerListInGame && mData != DataName::WWPlayerList)
         return;
     for (int i = 0; i < kLabelCount; ++i)
-        if (tv::Transform* t = transform()->Find("PlayerStatusLabel_" + std::to_string(i + 1)))
+        if (tv::Transform* t = transform()->Find("PlayerStatusLabel_" + std::to_string(i + 1))) {
             mPlayersStatus[i] = t->gameObject()->GetComponent<tv::UILabel>();
+            if (tv::Transform* icon = t->Find("BotIcon")) botIcons_[i] = icon->gameObject();
+        }
+    // Up before any bot can announce itself to this device.
+    (void)CRBotRoster::Of();
 }
 
 tv::UILabel* CRLobbyDataReader::OwnLabel() {
@@ -110,15 +123,19 @@ void CRLobbyDataReader::Update() {
                                  : status == Status::WaitForOtherPlayers ? "Status: Wait For Other Players..."
                                                                          : "");
             break;
-        case DataName::PlayerList:
+        case DataName::PlayerList: {
+            std::array<int32_t, kLabelCount> numbers{};
             for (int i = 0; i < kLabelCount; ++i) {
                 tv::UILabel* label = mPlayersStatus[i].get();
                 if (!label) continue;
                 const CRPlayerInfoRecord& r = mgr->otherPlayersInfoList[i];
                 SetLabel(label, PlayerLine(i + 1, r.mConnnectStatus, r.mTeam));
                 label->SetEnabled(true);
+                numbers[i] = NumberOf(r.mId);
             }
+            ShowBotIcons(numbers);
             break;
+        }
         case DataName::GameRoundTimeRest:
             SetLabel(OwnLabel(), RoundTimeText(mgr->mGameRoundTimeRest));
             break;
@@ -162,18 +179,30 @@ void CRLobbyDataReader::ShowButtonFace(int32_t team) {
 void CRLobbyDataReader::ShowRoster(bool inGameOnly) {
     CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
     std::array<std::string, kLabelCount> lines;
+    std::array<int32_t, kLabelCount> numbers{};
     int next[2] = {0, kColumn};
-    auto place = [&](int32_t team, const std::string& nick) {
+    auto place = [&](int32_t team, const std::string& nick, const std::string& id) {
         int column = team == kCop ? 0 : team == kRobber ? 1 : -1;
         if (column < 0 || next[column] == (column + 1) * kColumn) return;
+        numbers[next[column]] = NumberOf(id);
         lines[next[column]++] = crnet::ShownName(nick);
     };
-    place(mgr->myPlayerInfo->mTeam, mgr->myPlayerInfo->mNickName);
+    place(mgr->myPlayerInfo->mTeam, mgr->myPlayerInfo->mNickName, mgr->myPlayerInfo->mId);
     for (const CRPlayerInfoRecord& r : mgr->otherPlayersInfoList) {
         if (r.mId == "null") continue;
         bool listed = inGameOnly ? r.mConnnectStatus == static_cast<int32_t>(Status::InGame)
                                  : r.mConnnectStatus != static_cast<int32_t>(Status::Nil);
-        if (listed) place(r.mTeam, r.mNickName);
+        if (listed) place(r.mTeam, r.mNickName, r.mId);
     }
     for (int i = 0; i < kLabelCount; ++i) SetLabel(mPlayersStatus[i].get(), lines[i]);
+    ShowBotIcons(numbers);
+}
+
+void CRLobbyDataReader::ShowBotIcons(const std::array<int32_t, kLabelCount>& numbers) {
+    const CRBotRoster& bots = CRBotRoster::Of();
+    for (int i = 0; i < kLabelCount; ++i) {
+        tv::GameObject* icon = botIcons_[i].get();
+        const bool bot = bots.IsBot(numbers[i]);
+        if (icon && icon->activeSelf() != bot) icon->SetActive(bot);
+    }
 }

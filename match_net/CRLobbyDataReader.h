@@ -1,7 +1,7 @@
 #pragma once
 // One live widget of the match lobby: a button face, a status text, the clock or a roster of the
 // room's players, refreshed every frame from the session manager's records. Names and room names
-// from other players are shown without colour tags.
+// from other players are shown without colour tags; a roster row of a bot shows its "BotIcon" child.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -49,7 +49,10 @@ public:
 private:
     void ShowButtonFace(int32_t team);
     void ShowRoster(bool inGameOnly);
+    // Row i is player `numbers[i]` (0: nobody).
+    void ShowBotIcons(const std::array<int32_t, kLabelCount>& numbers);
     void SetLabel(tv::UILabel* label, const std::string& text);
     tv::UILabel* OwnLabel();
     tv::UILabel* ChildLabel();
+    std::array<tv::Ref<tv::GameObject>, kLabelCount> botIcons_;
 };

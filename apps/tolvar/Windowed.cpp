@@ -1,10 +1,14 @@
 #include "apps/tolvar/Windowed.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
+#include "platform/core/Console.h"
 #include "platform/core/Device.h"
+#include "platform/core/Text.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Client.h"
@@ -17,6 +21,65 @@
 #endif
 
 namespace tolvar {
+
+namespace {
+// The window a script is driving; null outside a windowed run.
+thread_local tv::WindowedClient* tWindow = nullptr;
+
+// A script plays in the window as a person would: real key and mouse events through the window's
+// own input, drawn frames, pictures of them. Mouse positions are window pixels from the top left.
+tv::Result<void> WindowCommand(tv::Console& c, const std::vector<std::string>& a) {
+    const std::string usage =
+        "usage: window frames N | shot FILE | key down|up NAME | mouse down|up|move X Y [BUTTON]";
+    tv::WindowedClient* w = tWindow;
+    if (!w) return tv::Fail("window: no window in this run");
+    if (a.size() == 3 && a[1] == "frames") {
+        auto n = tv::ParseInt32(a[2]);
+        if (!n || *n < 0 || *n > 1000000) return tv::Fail("window frames: N is 0 to 1000000");
+        w->Run(*n);
+        return {};
+    }
+    if (a.size() >= 3 && a[1] == "shot") {
+        w->CaptureNextFrame();
+        w->Frame();
+        return w->WriteCapturedPng(c.Rest(2));
+    }
+    SDL_Event e{};
+    const Uint32 id = SDL_GetWindowID(w->window().sdl());
+    if (a.size() >= 4 && a[1] == "key" && (a[2] == "down" || a[2] == "up")) {
+        const SDL_Keycode sym = SDL_GetKeyFromName(c.Rest(3).c_str());
+        if (sym == SDLK_UNKNOWN) return tv::Fail("window key: no key '" + c.Rest(3) + "'");
+        e.type = a[2] == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = id;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.state = a[2] == "down" ? SDL_PRESSED : SDL_RELEASED;
+    } else if ((a.size() == 5 || a.size() == 6) && a[1] == "mouse") {
+        auto x = tv::ParseInt32(a[3]), y = tv::ParseInt32(a[4]);
+        auto button = a.size() == 6 ? tv::ParseInt32(a[5]) : std::optional<int32_t>(SDL_BUTTON_LEFT);
+        if (!x || !y || !button) return tv::Fail(usage);
+        if (a[2] == "move") {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = id;
+            e.motion.x = *x;
+            e.motion.y = *y;
+        } else if (a[2] == "down" || a[2] == "up") {
+            e.type = a[2] == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = id;
+            e.button.button = static_cast<Uint8>(*button);
+            e.button.state = a[2] == "down" ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = *x;
+            e.button.y = *y;
+        } else {
+            return tv::Fail(usage);
+        }
+    } else {
+        return tv::Fail(usage);
+    }
+    if (SDL_PushEvent(&e) < 0) return tv::Fail(std::string("window: ") + SDL_GetError());
+    return {};
+}
+}  // namespace
 
 int RunWindowed(tv::Device& device, const WindowedRun& run) {
     tv::RegisterRenderComponents();
@@ -53,6 +116,13 @@ int RunWindowed(tv::Device& device, const WindowedRun& run) {
         std::cerr << "tolvar: " << r.error() << "\n";
         return 1;
     }
+    tWindow = client->get();
+    tv::Console::RegisterCommand("window", WindowCommand,
+                                 "window frames N | shot FILE | key down|up NAME | mouse down|up|move X Y [BUTTON]: "
+                                 "drawn frames, a PNG of the next one, key and mouse events through the window");
+    struct Forget {
+        ~Forget() { tWindow = nullptr; }
+    } forget;
     if (run.script) {
         if (int status = run.script(); status != 0 || device.quitRequested()) {
             device.Quit();

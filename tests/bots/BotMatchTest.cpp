@@ -9,8 +9,11 @@
 #include "bots/CRFillWithBots.h"
 #include "platform/core/Device.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lockstep.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
+#include "platform/net/InProcessRelay.h"
+#include "platform/net/NetService.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -113,3 +116,45 @@ TEST(FillWithBots, TheLobbyButtonIsWiredAndHiddenOutsideARoom) {
     }
     EXPECT_EQ(icons, 20);
 }
+
+// The room's creator sees the button on a worldwide map; on its local network twin, which bots
+// cannot join, it stays off and a click starts nobody.
+TEST(FillWithBots, TheButtonServesTheCreatorOfAMatchOverTheRelayOnly) {
+    tvbots::RegisterBotComponents();
+    tv::Lockstep ls;
+    ls.Add({});
+    tv::net::InProcessRelay relay{tv::net::InProcessOptions{}};
+    tv::net::UseInProcessRelay(ls, relay);
+    ls[0].Run([](tv::Device& dev) {
+        dev.Service<tvbots::BotLobbyWiring>();
+        ASSERT_TRUE(tv::net::NetClient().Connect("ios_tolvar_v1.3.5").ok());
+    });
+    ls.StepFrames(5);
+    ls[0].Run([](tv::Device&) {
+        tv::net::RoomOptions room;
+        room.maxPlayers = 8;
+        ASSERT_TRUE(tv::net::NetClient().CreateRoom("solo", room).ok());
+    });
+    ls.StepFrames(5);
+    for (auto [scene, shown] : {std::pair{"CRScene1_1", true}, std::pair{"CRScene1", false}}) {
+        SCOPED_TRACE(scene);
+        ls[0].Run([&](tv::Device& dev) {
+            ASSERT_TRUE(tv::net::NetClient().InRoom());
+            ASSERT_TRUE(dev.scenes().LoadSceneNow(scene).ok());
+        });
+        ls.StepFrames(32);
+        ls[0].Run([&](tv::Device& dev) {
+            CRFillWithBots* fill = nullptr;
+            for (tv::UIButton* b : dev.world().FindObjectsOfType<tv::UIButton>())
+                if (b->gameObject()->name() == "Image Button(FillWithBots)") fill = b->gameObject()->GetComponent<CRFillWithBots>();
+            ASSERT_NE(fill, nullptr);
+            EXPECT_EQ(fill->gameObject()->GetComponent<tv::UIButton>()->isEnabled(), shown);
+            if (!shown) {
+                EXPECT_EQ(fill->Fill(), 0);
+            }
+        });
+    }
+    ls[0].Run([](tv::Device&) { CRFillWithBots::mSeats.clear(); });
+    ls.SetBetweenFrames({});
+}
+

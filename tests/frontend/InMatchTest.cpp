@@ -239,7 +239,7 @@ TEST_F(PrisonPanelsTest, TheHudShowsTheRoundAndThePortalHint) {
     } cases[] = {
         {125.7f, 0, "2 : 5", "Enter the portal to start the game."},
         {59.9f, 255, "0 : 59", "Wait at least 3 players until the portal appear."},
-        {0, 1, "0 : 0", "Wait at least 3 players until the portal appear."},
+        {0, 1, "0 : 0", ""},
     };
     for (const Case& c : cases) {
         m.mGameRoundTimeRest = c.rest;
@@ -268,8 +268,15 @@ TEST_F(PrisonPanelsTest, ChatLinesScrollUpOneMessageAFrameWithAGrowingBackground
     dev.StepFrames(3);
     EXPECT_TRUE(queue.empty());
     EXPECT_EQ(Text(lines + "ChatText"), "\none\n\ntwo\n\nthree");
-    EXPECT_EQ(back->alpha(), 1);
+    EXPECT_FLOAT_EQ(back->alpha(), 0.4f) << "a shade, as laid out";
     EXPECT_FLOAT_EQ(Obj(lines + "ChatBack/Back")->transform()->localScale().y, 96);
+    // The lines start at the shade's top and end inside it.
+    auto text = Get<tv::UILabel>(lines + "ChatText")->ScreenCorners();
+    auto shade = back->ScreenCorners();
+    auto top = [](const auto& c) { return std::max({c[0].y, c[1].y, c[2].y, c[3].y}); };
+    auto bottom = [](const auto& c) { return std::min({c[0].y, c[1].y, c[2].y, c[3].y}); };
+    EXPECT_NEAR(top(text), top(shade), 1);
+    EXPECT_GE(bottom(text), bottom(shade) - 1);
     dev.StepFrames(256);
     EXPECT_EQ(Text(lines + "ChatText"), "") << "each line stays 256 frames";
     EXPECT_EQ(back->alpha(), 0);

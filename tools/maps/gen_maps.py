@@ -373,7 +373,7 @@ class Map:
         hull, deck, sail = self.c("hull"), self.c("dock"), self.c("sail")
         kids = [
             solid("Hull", (x, -0.2, z), (7, 1.4, 18), hull),
-            solid("Deck", (x, 0.52, z), (6.4, 0.04, 17), deck, collide=False),
+            solid("Deck", (x, self.DECK_TOP - 0.02, z), (6.4, 0.04, 17), deck, collide=False),
             solid("Bow", (x, 0.3, z + 10), (4.5, 1.6, 2.5), hull),
             solid("Stern", (x, 1.4, z - 7.5), (6.6, 1.8, 3), hull),
             solid("RailE", (x + 3.4, 1.0, z), (0.2, 1.0, 17), hull),
@@ -383,16 +383,24 @@ class Map:
             solid("Yard", (x, 8.8, z + 2.2), (6, 0.2, 0.2), hull, collide=False),
             solid("Sail", (x, 6, z + 2.3), (5.5, 5.6, 0.06), sail, collide=False),
             solid("Flag", (x, 10.8, z + 2), (1.2, 0.7, 0.04), self.c("accent"), collide=False, lit=False),
-            obj("CaptainBoxCollider", (x - 1.5, 1.5, z - 3), [{"type": "CRColliderProcess"}, box_collider((1.6, 2, 1.6), True)],
-                [obj("Mark", (0, -0.98, 0), [mesh((0.95, 0.8, 0.2, 1), "cylinder", lit=False)], scale=(1.4, 0.02, 1.4))]),
-            obj("PilotBoxCollider", (x + 1.5, 1.5, z - 3), [{"type": "CRColliderProcess"}, box_collider((1.6, 2, 1.6), True)],
-                [obj("Mark", (0, -0.98, 0), [mesh((0.3, 0.9, 0.95, 1), "cylinder", lit=False)], scale=(1.4, 0.02, 1.4))]),
+            self.post("CaptainBoxCollider", (x - 1.5, z - 3), (0.95, 0.8, 0.2, 1)),
+            self.post("PilotBoxCollider", (x + 1.5, z - 3), (0.3, 0.9, 0.95, 1)),
             self.wheel((x + 2.6, 1.6, z - 3)),
             solid("WheelStand", (x + 2.85, 1.05, z - 3), (0.2, 1.1, 0.3), hull, collide=False),
             self.lever((x - 1.5, 0.75, z - 4.4)),
             solid("LeverBase", (x - 1.5, 0.65, z - 4.4), (0.5, 0.22, 0.4), self.c("steel"), collide=False),
         ]
         return obj("Ship", None, None, kids)
+
+    DECK_TOP = 0.54
+
+    def post(self, name, at, colour):
+        """A ship post's trigger with its floor mark, a thin disc clear of the deck so the two never
+        fight over the same depth."""
+        y, half = 1.5, 0.0075
+        mark = obj("Mark", (0, self.DECK_TOP + 0.015 + half - y, 0), [mesh(colour, "cylinder", lit=False)],
+                   scale=(1.4, half, 1.4))
+        return obj(name, (at[0], y, at[1]), [{"type": "CRColliderProcess"}, box_collider((1.6, 2, 1.6), True)], [mark])
 
     def wheel(self, at):
         """"duo": the pilot's wheel, turned about the world x axis, so it stands in the y-z plane."""
@@ -546,7 +554,9 @@ class Map:
             point("EntrancePosition", (sr["x"], 1.3, sr["z"] + sr["d"] / 2 - 1.2)),
             point("PositionCop", (g["x"], 1.0, g["z"] - 1)),
         ]
-        kids += [point("Position%d" % (i + 1), p) for i, p in enumerate(robbers)]
+        # Robbers start looking at their cell's door, not at the back wall a step away.
+        out = 180 if b["back"] > b["front"] else 0
+        kids += [obj("Position%d" % (i + 1), p, euler=(0, out, 0)) for i, p in enumerate(robbers)]
         dr = d["deadRoom"]
         kids += [point("PositionDead", (dr[0] - 1.5, dr[1] + 1, dr[2])),
                  point("PositionDeadCop", (dr[0] + 1.5, dr[1] + 1, dr[2]))]
@@ -656,10 +666,10 @@ class Map:
                                                  "height": 32, "alignment": "Center"}]),
             obj("jidi", (0, -120, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 700, "height": 32,
                                         "alignment": "Center"}]),
-            obj("Keys", (0, -345, 0), [{"type": "UILabel", "fontSize": 16, "width": 760, "height": 24,
+            # Big enough to read on a phone-sized window, where the UI draws at three quarters.
+            obj("Keys", (0, -349, 0), [{"type": "UILabel", "fontSize": 18, "width": 880, "height": 22,
                                        "alignment": "Center", "text": KEYS}]),
-            # Left of the chat's command bar, which stands open along the right edge.
-            {"template": "CRSceneHud", "name": "CRHud", "position": [-140, 0, 0]},
+            {"template": "CRSceneHud", "name": "CRHud"},
             {"template": "CRMatchPanels", "name": "CRMatchPanels"},
             # Over the HUD and the match's panels until the round starts.
             {"template": lobby, "name": "Panel(Lobby)", "set": {"UIPanel.depth": 60}},
