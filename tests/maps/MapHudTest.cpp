@@ -1,10 +1,11 @@
-// What a player meets on the match screens: the HUD's buttons clear of the chat's command bar at a
-// desktop and a phone size, the ship's post marks drawn clear of the deck, and a robber's first
-// look at its cell's door.
+// What a player meets on the match screens: the HUD's buttons clear of the chat's command bar and
+// of the advert banner at a desktop and a phone size, the ship's post marks drawn clear of the deck,
+// and a robber's first look at its cell's door.
 #include <algorithm>
 #include <array>
 
 #include "match/CRSpwan.h"
+#include "platform/ads/AdPainter.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Widgets.h"
 #include "tests/maps/Fixture.h"
@@ -61,6 +62,34 @@ TEST(MapHudTest, TheHudButtonsStayClearOfTheChatCommandBar) {
                 for (const Box& c : barBoxes) EXPECT_FALSE(b.Overlaps(c)) << button->gameObject()->name();
             }
             EXPECT_GE(buttons, 4);
+        }
+}
+
+// The banner stays up through a prison round: the prop bar and the keys line must not sit under it,
+// where it would hide them and take their clicks.
+TEST(MapHudTest, ThePropBarAndKeysLineStayClearOfTheAdvertBanner) {
+    RegisterMapComponents();
+    for (const std::string& scene : MapScenes())
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 540}}) {
+            SCOPED_TRACE(scene + " at " + std::to_string(w) + "x" + std::to_string(h));
+            tv::DeviceOptions o = MapDeviceOptions();
+            o.screenWidth = w;
+            o.screenHeight = h;
+            tv::Device dev(o);
+            ASSERT_TRUE(dev.scenes().LoadSceneNow(scene).ok());
+            dev.StepFrames(2);
+            const tv::ads::AdRect r = tv::ads::LayoutAdverts(w, h).banner;
+            const Box banner{r.x, r.y, r.x + r.w, r.y + r.h};
+            std::vector<std::string> paths{"UIRoot/Keys"};
+            for (int i = 1; i <= 6; ++i)
+                paths.push_back("UIRoot/CRMatchPanels/Match/Image Button(Prop" + std::to_string(i) + ")");
+            for (const std::string& path : paths) {
+                tv::GameObject* go = FindAny(path);
+                ASSERT_NE(go, nullptr) << path;
+                auto* face = go->GetComponent<tv::UIWidget>();
+                ASSERT_NE(face, nullptr) << path;
+                EXPECT_FALSE(BoxOf(*face).Overlaps(banner)) << path;
+            }
         }
 }
 

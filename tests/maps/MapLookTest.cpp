@@ -46,7 +46,8 @@ protected:
 };
 
 TEST_F(MapLookTest, EachMapShowsItsColoursFromTheCellTheHallAndTheBoat) {
-    const Sample sky{0.5f, 0.97f, "sky", Sky};
+    // Under the keys line along the top edge, above the clock.
+    const Sample sky{0.5f, 0.935f, "sky", Sky};
     const std::vector<View> views = {
         {"CRScene1_1", "cell", "SpawnPosition/Position2", 180, {sky, {0, 0, "the cell's valve wheel", Red, "Skookum-house1/Valve1"}}},
         {"CRScene1_1", "hall", "SpawnPosition/PotalPosition/ToHallPosition/ToHallPosition2", 0,

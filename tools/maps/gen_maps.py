@@ -130,7 +130,7 @@ class Map:
             solid("Lamp", (x, h - 0.1, z), (1.2, 0.1, 1.2), (1, 0.95, 0.75, 1), lit=False, collide=False),
             obj("Sign", (x, 2.2, z + dp / 2 - 0.3), [{"type": "TextMesh", "text": self.d["title"],
                                                       "color": self.c("accent"), "characterSize": 0.3,
-                                                      "fontSize": 48}], euler=(0, 180, 0)),
+                                                      "fontSize": 48}]),
         ]
         return obj("StartRoom", None, None, kids)
 
@@ -666,9 +666,13 @@ class Map:
                                                  "height": 32, "alignment": "Center"}]),
             obj("jidi", (0, -120, 0), [{"type": "UILabel", "text": "", "fontSize": 24, "width": 700, "height": 32,
                                         "alignment": "Center"}]),
-            # Big enough to read on a phone-sized window, where the UI draws at three quarters.
-            obj("Keys", (0, -349, 0), [{"type": "UILabel", "fontSize": 18, "width": 880, "height": 22,
-                                       "alignment": "Center", "text": KEYS}]),
+            # Big enough to read on a phone-sized window, where the UI draws at three quarters; at the
+            # top, as the bottom centre is the advert banner's.
+            obj("Keys", (0, 346, 0), [{"type": "UILabel", "fontSize": 18, "width": 880, "height": 22,
+                                       "alignment": "Center", "text": KEYS, "depth": 1}],
+                [obj("Shade", (0, 0, 0), [{"type": "UISprite", "atlas": "store", "spriteName": "White",
+                                           "width": 820, "height": 26, "depth": 0,
+                                           "color": [0, 0, 0, 0.45]}])]),
             {"template": "CRSceneHud", "name": "CRHud"},
             {"template": "CRMatchPanels", "name": "CRMatchPanels"},
             # Over the HUD and the match's panels until the round starts.
