@@ -23,12 +23,17 @@
 #include "match/CRRobber.h"
 #include "match/CRSession.h"
 #include "match/CRValve.h"
+#include "frontend/UIButtonEventKit.h"
+#include "match_net/CRLobbyButtonEvent.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 
@@ -49,9 +54,12 @@ constexpr float kPi = 3.14159265f;
 constexpr float kCopSight = 20;     // metres a cop scans for robbers
 constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
 constexpr float kFleeDistance = 9;
-constexpr float kStrikeReach = 2.0f;
+constexpr float kStrikeReach = 3.0f;  // the sword reaches 3.5 from the eye
 constexpr int kSwingFrames = 24;
 constexpr int kRepathFrames = 45;
+// By prop kind: the item's name in the hands and the key of its slot.
+constexpr const char* kItemNames[] = {"hand", "club", "sword", "bow", "ladder", "valve", "bomb"};
+constexpr const char* kSlotKeys[] = {"0", "1", "2", "3", "4", "5", "6"};
 
 float Flat(tv::Vector3 a, tv::Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -123,6 +131,32 @@ void CRBotPilot::NewRound() {
     lookedAt_ = -1000;
 }
 
+namespace {
+// The walls, floors and doors of the map as the mesh wants them: no avatars (one standing in a
+// doorway when the mesh is made would wall it up) and no loose props.
+tv::nav::NavGeometry Ground() {
+    tv::nav::NavGeometry g;
+    for (tv::Collider* c : tv::CurrentWorld().FindObjectsOfType<tv::Collider>()) {
+        if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+        if (tv::IsTypeOrDerived(c->Type(), tv::CharacterController::StaticType())) continue;
+        tv::GameObject* go = c->gameObject();
+        if (go->CompareTag("Robber") || go->CompareTag("Cop") || go->GetComponent<CRProp>()) continue;
+        tv::Transform* t = c->transform();
+        if (tv::IsTypeOrDerived(c->Type(), tv::BoxCollider::StaticType())) {
+            auto* box = static_cast<tv::BoxCollider*>(c);
+            const tv::Vector3 s = t->lossyScale();
+            const tv::Vector3 half{std::fabs(box->size().x * s.x) * 0.5f, std::fabs(box->size().y * s.y) * 0.5f,
+                                   std::fabs(box->size().z * s.z) * 0.5f};
+            g.AddBox(t->TransformPoint(box->center()), half, t->rotation());
+        } else {
+            const tv::Bounds b = c->bounds();
+            g.AddBox(b.center, b.extents(), tv::Quaternion::Identity());
+        }
+    }
+    return g;
+}
+}  // namespace
+
 void CRBotPilot::EnsureMesh() {
     const std::string& scene = tv::CurrentSceneName();
     // What the bot sees of the doors: each open one changes the walkable ground.
@@ -130,14 +164,20 @@ void CRBotPilot::EnsureMesh() {
     for (CRDoor* d : Seen<CRDoor>())
         shape = shape * 3 + (d->m_Doorstate == CRDoorState::DoorOpen ? 1 : 2);
     if (scene == meshScene_ && shape == worldShape_) return;
-    // A door swinging back and forth would rebuild it every frame: at most every two seconds.
-    if (scene == meshScene_ && frame_ - meshBuiltAt_ < 120) return;
+    // A door's state can come ahead of its swing (the swing is drawn every tenth frame): the mesh
+    // waits until the doors have kept still a moment. A door swinging back and forth would rebuild
+    // it every frame: at most every two seconds.
+    if (shape != pendingShape_) {
+        pendingShape_ = shape;
+        pendingSince_ = frame_;
+    }
+    if (scene == meshScene_ && (frame_ - pendingSince_ < 15 || frame_ - meshBuiltAt_ < 120)) return;
     meshBuiltAt_ = frame_;
     meshScene_ = scene;
     worldShape_ = shape;
     path_.clear();
     pathFrame_ = -1000;
-    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, tv::nav::CollectStaticColliders());
+    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, Ground());
     mesh_ = built ? *built : nullptr;
     if (!built) tv::LogWarning("bot: no navigation mesh, walking straight: " + built.error());
 }
@@ -159,6 +199,14 @@ void CRBotPilot::Update() {
         return;
     }
     PressStart();
+    if (InGame(*info) && game->m_Gamestate == CRGameState::InGame && player->m_Lifestate != CRLifeState::Live &&
+        info->mTeam == static_cast<int32_t>(CRTeamType::Robber)) {
+        goal = "caught";
+        ReleaseStick();
+        PressRespawn();
+        return;
+    }
+    respawnAt_ = -1;
     if (!InGame(*info) || game->m_Gamestate != CRGameState::InGame || player->m_Lifestate != CRLifeState::Live) {
         goal = "idle";
         ReleaseStick();
@@ -196,12 +244,39 @@ void CRBotPilot::Update() {
         ReleaseStick();
 }
 
-// The start button of the lobby: what a person presses once the room is theirs to start.
+// The start button of the lobby: what a person taps once the room is theirs to start. The tap goes
+// through the device's own touch input onto the button it shows, so a hidden or covered button
+// starts nothing.
 void CRBotPilot::PressStart() {
     CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
     const auto status = static_cast<CRConnectStatus>(info->mConnnectStatus);
-    if (status == CRConnectStatus::Ready || status == CRConnectStatus::ConnectedToServer)
-        info->mConnnectStatus = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
+    if (status != CRConnectStatus::Ready && status != CRConnectStatus::ConnectedToServer) return;
+    if (frame_ < nextTap_) return;
+    for (CRLobbyButtonEvent* b : Seen<CRLobbyButtonEvent>()) {
+        const auto name = b->mButtonName;
+        if (name != CRLobbyButtonEvent::ButtonName::StartButton && name != CRLobbyButtonEvent::ButtonName::WWStartButton)
+            continue;
+        if (TapButton(b->gameObject())) break;
+    }
+}
+
+bool CRBotPilot::TapButton(tv::GameObject* button) {
+    if (!button || !button->activeInHierarchy() || frame_ < nextTap_) return false;
+    auto* w = button->GetComponent<tv::UIWidget>();
+    if (!w || !w->isVisible()) return false;
+    auto& ui = tv::UIEventSystem::Current();
+    // Only a button that is on top where the finger lands takes the tap.
+    if (ui.EventTarget(ui.HitTest(w->ScreenCenter())) != button) return false;
+    nextTap_ = frame_ + 30;
+    return ui.Tap(button);
+}
+
+// A caught robber's panel offers Respawn: the bot reads it, takes a breath and taps it.
+void CRBotPilot::PressRespawn() {
+    if (respawnAt_ < 0) respawnAt_ = frame_ + 90 + Of(skill).reactionFrames * 2;
+    if (frame_ < respawnAt_) return;
+    for (UIButtonEventKit* b : Seen<UIButtonEventKit>())
+        if (b->gameObject()->name() == "Image Button(Respawn)" && TapButton(b->gameObject())) return;
 }
 
 CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) {
@@ -247,16 +322,6 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
     tv::Vector3 exit = me;
     auto zones = Seen<CREscape>();
     if (!zones.empty()) exit = zones.front()->transform()->position();
-
-    // Turn the wheel of a valve within reach that still holds its door shut.
-    for (CRValve* v : Seen<CRValve>()) {
-        if (!v->isVisible || v->m_Doorvalvestate != CRDoorValveState::DoorValveUp) continue;
-        if (Flat(me, v->transform()->position()) > 1.6f || frame_ < nextSwing_) continue;
-        Press("f");
-        ++uses;
-        nextSwing_ = frame_ + kSwingFrames;
-        break;
-    }
 
     if (perceived_.seen && Flat(me, perceived_.position) < kFleeDistance) {
         goal = "flee";
@@ -308,15 +373,33 @@ std::string CRBotPilot::Held() const {
     return w ? w->weaponName : std::string();
 }
 
-bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack) {
+bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack, bool inView) {
     if (!mesh_) return Flat(me, at) < 30;
     std::vector<tv::Vector3> corners;
     if (!mesh_->FindPath(me, at, corners) || corners.empty()) return false;
     const tv::Vector3 end = corners.back();
-    return Flat(end, at) <= slack && std::fabs(end.y - at.y) < 2.5f;
+    if (Flat(end, at) > slack || std::fabs(end.y - at.y) >= 2.5f) return false;
+    if (!inView) return true;
+    // Something to work by hand must be in view from where the path ends, not behind a wall.
+    const tv::Vector3 eye = end + tv::Vector3{0, 1.5f, 0};
+    const tv::Vector3 d = at - eye;
+    const float dist = d.Magnitude();
+    tv::RaycastHit hit;
+    return dist < 0.3f || !tv::Physics::Raycast(eye, d / dist, dist, hit) || (hit.point - at).Magnitude() < 0.7f;
 }
 
-void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at) {
+bool CRBotPilot::Carries(CRPropType kind) const {
+    CRPlayer* p = CRPlayer::mInstance.get();
+    return p && p->m_STProps[static_cast<size_t>(kind)].PropNum > 0;
+}
+
+bool CRBotPilot::DoorOpen(int id) {
+    for (CRDoor* d : Seen<CRDoor>())
+        if (static_cast<int>(d->m_DoorID) == id) return d->m_Doorstate == CRDoorState::DoorOpen;
+    return false;
+}
+
+void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item) {
     const float yaw = YawOf(at - me);
     const float eyeHeight = me.y + 0.7f;
     wantPitch_ = std::atan2(at.y - eyeHeight, std::max(0.3f, Flat(me, at))) * 180.0f / kPi;
@@ -326,6 +409,14 @@ void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at) {
     }
     ReleaseStick();
     TurnTowards(yaw);
+    // What the use is for goes in hand first, with its slot's key, as a person would tap its icon.
+    if (item != CRPropType::PropHand && Held() != kItemNames[static_cast<size_t>(item)]) {
+        if (frame_ >= nextSwitch_) {
+            Press(kSlotKeys[static_cast<size_t>(item)]);
+            nextSwitch_ = frame_ + 40;
+        }
+        return;
+    }
     // Use only with the crosshair on the thing, as a person would: a use that meets nothing
     // drops what the hands hold.
     if (std::fabs(Wrap(yaw - Yaw())) < 10 && CrosshairOn(at) && frame_ >= nextSwing_) {
@@ -347,16 +438,17 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
     // Plans are remade twice a second; in between the bot keeps at the one it has.
     if (frame_ >= nextPlan_) {
         nextPlan_ = frame_ + 30;
-        planKind_ = 0;
-        float best = 1e9f;
         const int previousKind = planKind_;
         const tv::Vector3 previousAt = planAt_;
+        planKind_ = 0;
+        float best = 1e9f;
         std::erase_if(setAside_, [&](const auto& e) { return e.second < frame_; });
         auto offer = [&](int kind, tv::Vector3 at, float weight, float slack) {
             for (const auto& e : setAside_)
                 if (Flat(e.first, at) < 0.5f) return;
             const float d = Flat(me, at) * weight;
-            if (d >= best || !Reachable(me, at, slack)) return;
+            // Valves, sockets and ladder spots are worked by hand, so they must be in view.
+            if (d >= best || !Reachable(me, at, slack, kind >= 3 && kind <= 5)) return;
             best = d;
             planKind_ = kind;
             planAt_ = at;
@@ -377,17 +469,34 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         for (CRValve* v : Seen<CRValve>())
             if (v->isVisible && v->m_Doorvalvestate == CRDoorValveState::DoorValveUp)
                 offer(3, v->transform()->position(), 1.0f, 2.0f);
-        const std::string held = Held();
-        for (CRValve* v : Seen<CRValve>())
-            if (held == "valve" && !v->isVisible && v->m_ParentStatic)
-                offer(4, v->m_ParentStatic->position(), 1.0f, 2.0f);
+        // Wheels for sockets whose door is still shut, ladders for spots still bare: carried ones
+        // go in, and where none is carried one lying about is fetched.
+        bool socketWanted = false, ladderWanted = false;
+        for (CRValve* v : Seen<CRValve>()) {
+            if (v->isVisible || !v->m_ParentStatic || DoorOpen(static_cast<int>(v->m_DoorID))) continue;
+            socketWanted = true;
+            if (Carries(CRPropType::PropValve)) offer(4, v->m_ParentStatic->position(), 1.0f, 2.0f);
+        }
+        bool ladderUp = false;
         for (CRLadder* l : Seen<CRLadder>()) {
             CRProp* prop = l->m_Prop.get();
-            if (held == "ladder" && !l->isVisible && prop && prop->m_Propstate == CRPropState::PropNotInUse)
-                offer(5, l->transform()->position(), 1.0f, 2.0f);
+            ladderUp = ladderUp || l->isVisible;
+            if (!l->isVisible && prop && prop->m_Propstate == CRPropState::PropNotInUse) {
+                ladderWanted = true;
+                if (Carries(CRPropType::PropLadder)) offer(5, l->transform()->position(), 1.0f, 2.0f);
+            }
             // A ladder that is up: over the wall to what lies beyond.
             if (l->isVisible && l->ladderBottom) offer(6, l->ladderBottom->transform()->position(), 1.5f, 1.2f);
         }
+        socketWanted = socketWanted && !Carries(CRPropType::PropValve);
+        ladderWanted = ladderWanted && !ladderUp && !Carries(CRPropType::PropLadder);
+        if (socketWanted || ladderWanted)
+            for (CRProp* p : Seen<CRProp>()) {
+                if (p->m_Propstate != CRPropState::PropInGround) continue;
+                if ((p->m_Proptype == CRPropType::PropValve && socketWanted) ||
+                    (p->m_Proptype == CRPropType::PropLadder && ladderWanted))
+                    offer(8, p->transform()->position(), 1.2f, 0.8f);
+            }
         if (planKind_ != previousKind || Flat(planAt_, previousAt) > 0.5f) {
             planBest_ = 1e9f;
             planProgressAt_ = frame_;
@@ -406,12 +515,29 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         }
     }
     switch (planKind_) {
-        case 1: goal = "ship post"; WalkTo(me, planAt_, 0.05f); return true;
+        case 1:
+            goal = "ship post";
+            // Alone on a post for half a minute: the other way out, through the hall, instead.
+            if (Flat(me, planAt_) < 0.8f) {
+                if (postSince_ < 0) postSince_ = frame_;
+                if (frame_ - postSince_ > 1800) {
+                    setAside_.emplace_back(planAt_, frame_ + 3600);
+                    planKind_ = 0;
+                    nextPlan_ = frame_;
+                    postSince_ = -1;
+                    return false;
+                }
+            } else {
+                postSince_ = -1;
+            }
+            WalkTo(me, planAt_, 0.05f);
+            return true;
         case 7: goal = "escape"; WalkTo(me, planAt_, 0.05f); return true;
         case 2: goal = "portal"; WalkTo(me, planAt_, 0.05f); return true;
         case 3: goal = "valve"; UseAt(me, planAt_); return true;
-        case 4: goal = "socket"; UseAt(me, planAt_); return true;
-        case 5: goal = "ladder spot"; UseAt(me, planAt_); return true;
+        case 4: goal = "socket"; UseAt(me, planAt_, CRPropType::PropValve); return true;
+        case 5: goal = "ladder spot"; UseAt(me, planAt_, CRPropType::PropLadder); return true;
+        case 8: goal = "fetch"; WalkTo(me, planAt_, 0.1f); return true;
         case 6:
             goal = "climb";
             // Up the rungs: walk into the ladder and keep pushing forward.
@@ -425,7 +551,7 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
 void CRBotPilot::CountProps() {
     CRPlayer* player = CRPlayer::mInstance.get();
     int held = 0;
-    for (const CRSTProp& p : player->m_Propslist) held += p.PropNum;
+    for (const CRSTProp& p : player->m_STProps) held += p.PropNum;
     if (held > lastProps_) propsPicked += held - lastProps_;
     lastProps_ = held;
 }
@@ -514,14 +640,34 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
+        // The sword's reach, not the bare hand's: it goes in hand for the fight.
+        if (Held() != "sword" && Carries(CRPropType::PropSword) && frame_ >= nextSwitch_) {
+            Press(kSlotKeys[static_cast<size_t>(CRPropType::PropSword)]);
+            nextSwitch_ = frame_ + 40;
+        }
         if (d < kStrikeReach) {
-            const float aim = YawOf(perceived_.position - me) + random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees);
+            // At the chest, with the skill's spread; the stroke goes where the view points.
+            if (frame_ >= aimUntil_) {
+                aimError_ = random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees);
+                aimUntil_ = frame_ + 20;
+            }
+            const float aim = YawOf(perceived_.position - me) + aimError_;
+            wantPitch_ = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
+            if (d > 1.3f) {
+                WalkTo(me, perceived_.position, 1.2f);
+                // Walking levels the view; the stroke wants it on the chest.
+                wantPitch_ = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
+            } else {
+                ReleaseStick();
+            }
             TurnTowards(aim);
-            if (std::fabs(Wrap(aim - Yaw())) < 25 && frame_ >= nextSwing_) {
+            // It strikes once the view is where it means to aim; the spread decides a hit or a miss.
+            if (std::fabs(Wrap(aim - Yaw())) < 4 && frame_ >= nextSwing_) {
                 Press("left ctrl");
                 ++swings;
                 nextSwing_ = frame_ + kSwingFrames;
             }
+            return;
         }
         WalkTo(me, perceived_.position, 0.8f);
         return;

@@ -17,9 +17,11 @@
 #include "platform/core/World.h"
 #include "platform/core/Random.h"
 #include "platform/core/Object.h"
+#include "match/CRTypes.h"
 #include "platform/nav/NavMesh.h"
 
 class CRPropBox;
+
 
 enum class CRBotSkill : int32_t { Easy = 0, Normal = 1, Hard = 2 };
 template <>
@@ -89,11 +91,20 @@ private:
     // a post on the ship). False when nothing is in reach.
     bool WorkTheWayOut(tv::Vector3 me);
     // Looks at the thing and presses use once it is in front, within reach.
-    void UseAt(tv::Vector3 me, tv::Vector3 at);
+    // With an item, it is taken in hand first.
+    void UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item = CRPropType::PropHand);
+    bool Carries(CRPropType kind) const;
+    bool DoorOpen(int id);
+    int64_t nextSwitch_ = 0;
+    int64_t postSince_ = -1;
+    // Where the cop's next strokes go, off the mark by its skill, held for a moment.
+    float aimError_ = 0;
+    int64_t aimUntil_ = 0;
     // What the centre of the screen shows: the view's ray meets something near `at`.
     bool CrosshairOn(tv::Vector3 at) const;
     // Whether the mesh leads from here to within `slack` of the point.
-    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f);
+    // With `inView`, the point must also be in plain view from the path's end.
+    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f, bool inView = false);
     std::string Held() const;
     void CountProps();
     void PlayCop(tv::Vector3 me);
@@ -110,6 +121,11 @@ private:
     void Press(const char* key);
     void ReleaseKeys();
     void PressStart();
+    void PressRespawn();
+    // Taps a button the device shows, if it is on top where the finger would land.
+    bool TapButton(tv::GameObject* button);
+    int64_t nextTap_ = 0;
+    int64_t respawnAt_ = -1;
     float Yaw() const;
 
     tv::Random random_;
@@ -151,6 +167,8 @@ private:
     std::vector<std::pair<tv::Vector3, int64_t>> setAside_;
     int sceneLoads_ = -1;
     int64_t meshBuiltAt_ = -1000;
+    int pendingShape_ = -1;
+    int64_t pendingSince_ = 0;
     // The last look around; eyes are not redrawn every frame.
     Sighting lastLook_;
     int64_t lookedAt_ = -1000;
