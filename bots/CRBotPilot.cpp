@@ -57,6 +57,9 @@ constexpr float kFleeDistance = 9;
 constexpr float kStrikeReach = 3.0f;  // the sword reaches 3.5 from the eye
 constexpr int kSwingFrames = 24;
 constexpr int kRepathFrames = 45;
+// How near the centre of a valve, socket or ladder spot a ray must meet it to be on it, not on the
+// wall beside or in front of it.
+constexpr float kOnTarget = 0.5f;
 // By prop kind: the item's name in the hands and the key of its slot.
 constexpr const char* kItemNames[] = {"hand", "club", "sword", "bow", "ladder", "valve", "bomb"};
 constexpr const char* kSlotKeys[] = {"0", "1", "2", "3", "4", "5", "6"};
@@ -385,7 +388,7 @@ bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack, bool inV
     const tv::Vector3 d = at - eye;
     const float dist = d.Magnitude();
     tv::RaycastHit hit;
-    return dist < 0.3f || !tv::Physics::Raycast(eye, d / dist, dist, hit) || (hit.point - at).Magnitude() < 0.7f;
+    return dist < 0.3f || !tv::Physics::Raycast(eye, d / dist, dist, hit) || (hit.point - at).Magnitude() < kOnTarget;
 }
 
 bool CRBotPilot::Carries(CRPropType kind) const {
@@ -431,7 +434,7 @@ bool CRBotPilot::CrosshairOn(tv::Vector3 at) const {
     if (!cam) return false;
     tv::RaycastHit hit;
     if (!tv::Physics::Raycast(cam->transform()->position(), cam->transform()->forward(), 3, hit)) return false;
-    return (hit.point - at).Magnitude() < 0.8f;
+    return (hit.point - at).Magnitude() < kOnTarget;
 }
 
 bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
@@ -453,16 +456,18 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             planKind_ = kind;
             planAt_ = at;
         };
-        CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
         for (CREscape* z : Seen<CREscape>()) offer(7, z->transform()->position(), 0.1f, 1.5f);
-        // The ship's posts: the one no other robber's record holds, the captain's first.
+        // The ship's posts: the one the bot stands on, else one no other robber's record holds.
+        CRPlayer* self = CRPlayer::mInstance.get();
+        const bool onCaptain = self && self->m_CaptainReady, onPilot = self && self->m_PilotReady;
         for (CRColliderProcess* post : Seen<CRColliderProcess>()) {
             const std::string& n = post->gameObject()->name();
             const bool captain = n == "CaptainBoxCollider";
             if (!captain && n != "PilotBoxCollider") continue;
-            if (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady()) continue;
-            if (info && (info->mCaptainReady || info->mPilotReady)) continue;
-            offer(1, post->transform()->position(), 0.2f, 1.0f);
+            const bool mine = captain ? onCaptain : onPilot;
+            if (!mine && (onCaptain || onPilot || (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady())))
+                continue;
+            offer(1, post->transform()->position(), mine ? 0.0f : 0.2f, 1.0f);
         }
         for (CRPortal* portal : Seen<CRPortal>())
             if (portal->gameObject()->activeInHierarchy()) offer(2, portal->transform()->position(), 0.5f, 1.0f);
@@ -507,7 +512,7 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         if (d < planBest_ - 0.5f) {
             planBest_ = d;
             planProgressAt_ = frame_;
-        } else if (frame_ - planProgressAt_ > 300 && planKind_ != 1) {
+        } else if (frame_ - planProgressAt_ > 300 && !(planKind_ == 1 && postSince_ >= 0)) {
             setAside_.emplace_back(planAt_, frame_ + 1800);
             planKind_ = 0;
             nextPlan_ = frame_;
@@ -518,10 +523,11 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         case 1:
             goal = "ship post";
             // Alone on a post for half a minute: the other way out, through the hall, instead.
-            if (Flat(me, planAt_) < 0.8f) {
+            if (CRPlayer* self = CRPlayer::mInstance.get(); self && (self->m_CaptainReady || self->m_PilotReady)) {
                 if (postSince_ < 0) postSince_ = frame_;
                 if (frame_ - postSince_ > 1800) {
-                    setAside_.emplace_back(planAt_, frame_ + 3600);
+                    for (CRColliderProcess* post : Seen<CRColliderProcess>())
+                        setAside_.emplace_back(post->transform()->position(), frame_ + 3600);
                     planKind_ = 0;
                     nextPlan_ = frame_;
                     postSince_ = -1;
