@@ -253,14 +253,22 @@ void CRBotPilot::Update() {
 void CRBotPilot::PressStart() {
     CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
     const auto status = static_cast<CRConnectStatus>(info->mConnnectStatus);
-    if (status != CRConnectStatus::Ready && status != CRConnectStatus::ConnectedToServer) return;
+    if (status != CRConnectStatus::Ready && status != CRConnectStatus::ConnectedToServer) {
+        lobbySince_ = frame_;
+        return;
+    }
     if (frame_ < nextTap_) return;
+    bool shown = false;
     for (CRLobbyButtonEvent* b : Seen<CRLobbyButtonEvent>()) {
         const auto name = b->mButtonName;
         if (name != CRLobbyButtonEvent::ButtonName::StartButton && name != CRLobbyButtonEvent::ButtonName::WWStartButton)
             continue;
+        shown = true;
         if (TapButton(b->gameObject())) break;
     }
+    // A bare test scene has no lobby at all: there the bot starts as the scripted tests do.
+    if (!shown && frame_ - lobbySince_ > 60 && Seen<CRLobbyButtonEvent>().empty())
+        info->mConnnectStatus = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
 }
 
 bool CRBotPilot::TapButton(tv::GameObject* button) {

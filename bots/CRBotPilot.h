@@ -125,6 +125,7 @@ private:
     // Taps a button the device shows, if it is on top where the finger would land.
     bool TapButton(tv::GameObject* button);
     int64_t nextTap_ = 0;
+    int64_t lobbySince_ = 0;
     int64_t respawnAt_ = -1;
     float Yaw() const;
 

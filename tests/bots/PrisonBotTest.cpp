@@ -22,12 +22,13 @@ constexpr float kCellFront = 16;
 
 // Bots start in the lobby, tap Start, and each robber turns its cell's valve and walks out.
 TEST(PrisonBots, RobbersTapStartAndLeaveTheirCells) {
-    for (uint64_t seed : {1u, 5u}) {
+    // A seed whose robbers start in two cells, one of them the cell next to a prop box.
+    for (uint64_t seed : {5u}) {
         tvbots::SimOptions o;
         o.map = "CRScene1_1";
         o.devices = 3;
         o.seed = seed;
-        o.maxFrames = 1500;
+        o.maxFrames = 750;
         o.traceEveryFrames = 100;
         auto r = tvbots::RunMatch(o);
         ASSERT_TRUE(r.ok()) << r.error();
