@@ -23,6 +23,7 @@
 #include "match/CRRobber.h"
 #include "match/CRSession.h"
 #include "match/CRValve.h"
+#include "match/UICRSceneBtnEvent.h"
 #include "frontend/UIButtonEventKit.h"
 #include "match_net/CRLobbyButtonEvent.h"
 #include "match_net/CRMultiplayerManager.h"
@@ -56,10 +57,13 @@ constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
 constexpr float kFleeDistance = 9;
 constexpr float kStrikeReach = 3.0f;  // the sword reaches 3.5 from the eye
 constexpr int kSwingFrames = 24;
+constexpr int kBowFrames = 50;     // an arrow, then the next one nocked
+constexpr float kBowRange = 14;    // beyond this a moving body is too small to aim at
 constexpr int kRepathFrames = 45;
 // How near the centre of a valve, socket or ladder spot a ray must meet it to be on it, not on the
 // wall beside or in front of it.
 constexpr float kOnTarget = 0.5f;
+constexpr float kOnBroad = 0.8f;  // a ladder spot or the bomb's spot: broad boxes
 // By prop kind: the item's name in the hands and the key of its slot.
 constexpr const char* kItemNames[] = {"hand", "club", "sword", "bow", "ladder", "valve", "bomb"};
 constexpr const char* kSlotKeys[] = {"0", "1", "2", "3", "4", "5", "6"};
@@ -132,6 +136,9 @@ void CRBotPilot::NewRound() {
     scans_.clear();
     meshScene_.clear();
     lookedAt_ = -1000;
+    awayStage_ = 0;
+    quietSince_ = -1;
+    transmitChecks_ = 0;
 }
 
 namespace {
@@ -384,19 +391,19 @@ std::string CRBotPilot::Held() const {
     return w ? w->weaponName : std::string();
 }
 
-bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack, bool inView) {
+bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack, float inViewWithin) {
     if (!mesh_) return Flat(me, at) < 30;
     std::vector<tv::Vector3> corners;
     if (!mesh_->FindPath(me, at, corners) || corners.empty()) return false;
     const tv::Vector3 end = corners.back();
     if (Flat(end, at) > slack || std::fabs(end.y - at.y) >= 2.5f) return false;
-    if (!inView) return true;
+    if (inViewWithin <= 0) return true;
     // Something to work by hand must be in view from where the path ends, not behind a wall.
     const tv::Vector3 eye = end + tv::Vector3{0, 1.5f, 0};
     const tv::Vector3 d = at - eye;
     const float dist = d.Magnitude();
     tv::RaycastHit hit;
-    return dist < 0.3f || !tv::Physics::Raycast(eye, d / dist, dist, hit) || (hit.point - at).Magnitude() < kOnTarget;
+    return dist < 0.3f || !tv::Physics::Raycast(eye, d / dist, dist, hit) || (hit.point - at).Magnitude() < inViewWithin;
 }
 
 bool CRBotPilot::Carries(CRPropType kind) const {
@@ -410,7 +417,7 @@ bool CRBotPilot::DoorOpen(int id) {
     return false;
 }
 
-void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item) {
+void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item, bool broad) {
     const float yaw = YawOf(at - me);
     const float eyeHeight = me.y + 0.7f;
     wantPitch_ = std::atan2(at.y - eyeHeight, std::max(0.3f, Flat(me, at))) * 180.0f / kPi;
@@ -430,19 +437,20 @@ void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item) {
     }
     // Use only with the crosshair on the thing, as a person would: a use that meets nothing
     // drops what the hands hold.
-    if (std::fabs(Wrap(yaw - Yaw())) < 10 && CrosshairOn(at) && frame_ >= nextSwing_) {
+    const float near = broad ? kOnBroad : kOnTarget;
+    if (std::fabs(Wrap(yaw - Yaw())) < 10 && CrosshairOn(at, near) && frame_ >= nextSwing_) {
         Press("f");
         ++uses;
         nextSwing_ = frame_ + 2 * kSwingFrames;
     }
 }
 
-bool CRBotPilot::CrosshairOn(tv::Vector3 at) const {
+bool CRBotPilot::CrosshairOn(tv::Vector3 at, float near) const {
     tv::GameObject* cam = tv::FindWithTag("MainCamera");
     if (!cam) return false;
     tv::RaycastHit hit;
     if (!tv::Physics::Raycast(cam->transform()->position(), cam->transform()->forward(), 3, hit)) return false;
-    return (hit.point - at).Magnitude() < kOnTarget;
+    return (hit.point - at).Magnitude() < near;
 }
 
 bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
@@ -459,7 +467,8 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
                 if (Flat(e.first, at) < 0.5f) return;
             const float d = Flat(me, at) * weight;
             // Valves, sockets and ladder spots are worked by hand, so they must be in view.
-            if (d >= best || !Reachable(me, at, slack, kind >= 3 && kind <= 5)) return;
+            const float inView = kind == 5 || kind == 9 ? kOnBroad : kind == 3 || kind == 4 ? kOnTarget : 0.0f;
+            if (d >= best || !Reachable(me, at, slack, inView)) return;
             best = d;
             planKind_ = kind;
             planAt_ = at;
@@ -501,13 +510,19 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             // A ladder that is up: over the wall to what lies beyond.
             if (l->isVisible && l->ladderBottom) offer(6, l->ladderBottom->transform()->position(), 1.5f, 1.2f);
         }
+        // A bomb at the guard house's spot wins the round unless the cop takes it out in time.
+        tv::GameObject* spot = tv::Find("CommandCenter/BombSpot");
+        const bool bombWanted = spot && !CRWorldState::IsBombInstalled();
+        if (bombWanted && Carries(CRPropType::PropBomb)) offer(9, spot->transform()->position(), 0.8f, 2.0f);
         socketWanted = socketWanted && !Carries(CRPropType::PropValve);
         ladderWanted = ladderWanted && !ladderUp && !Carries(CRPropType::PropLadder);
-        if (socketWanted || ladderWanted)
+        const bool fetchBomb = bombWanted && !Carries(CRPropType::PropBomb);
+        if (socketWanted || ladderWanted || fetchBomb)
             for (CRProp* p : Seen<CRProp>()) {
                 if (p->m_Propstate != CRPropState::PropInGround) continue;
                 if ((p->m_Proptype == CRPropType::PropValve && socketWanted) ||
-                    (p->m_Proptype == CRPropType::PropLadder && ladderWanted))
+                    (p->m_Proptype == CRPropType::PropLadder && ladderWanted) ||
+                    (p->m_Proptype == CRPropType::PropBomb && fetchBomb))
                     offer(8, p->transform()->position(), 1.2f, 0.8f);
             }
         if (planKind_ != previousKind || Flat(planAt_, previousAt) > 0.5f) {
@@ -550,8 +565,9 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         case 2: goal = "portal"; WalkTo(me, planAt_, 0.05f); return true;
         case 3: goal = "valve"; UseAt(me, planAt_); return true;
         case 4: goal = "socket"; UseAt(me, planAt_, CRPropType::PropValve); return true;
-        case 5: goal = "ladder spot"; UseAt(me, planAt_, CRPropType::PropLadder); return true;
+        case 5: goal = "ladder spot"; UseAt(me, planAt_, CRPropType::PropLadder, true); return true;
         case 8: goal = "fetch"; WalkTo(me, planAt_, 0.1f); return true;
+        case 9: goal = "bomb"; UseAt(me, planAt_, CRPropType::PropBomb, true); return true;
         case 6:
             goal = "climb";
             // Up the rungs: walk into the ladder and keep pushing forward.
@@ -640,61 +656,55 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         if (robber.seen) perceived_.position = robber.position;
     }
 
-    // From the portal house a portal carries the cop into the hall the robbers must cross.
-    if (!portalUsed_ && !(perceived_.seen && Flat(me, perceived_.position) < 6)) {
-        tv::Transform* best = nullptr;
-        for (CRCopPortal* p : Seen<CRCopPortal>())
-            if (p->gameObject()->name() == "CopToHallPortal" || !best) best = p->transform();
-        if (best && Flat(me, best->position()) < 25) {
-            goal = "portal";
-            WalkTo(me, best->position(), 0.05f);
+    if (GoWatchTheWayOut(me)) return;
+    // A planted bomb comes first, where the cop can get to it: 15 seconds to take it out.
+    if (CRWorldState::IsBombInstalled() && !(perceived_.seen && Flat(me, perceived_.position) < kStrikeReach)) {
+        tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
+        if (bomb && Reachable(me, bomb->transform()->position(), 2.0f)) {
+            goal = "bomb";
+            UseAt(me, bomb->transform()->position(), CRPropType::PropHand, true);
             return;
         }
     }
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
-        // The sword's reach, not the bare hand's: it goes in hand for the fight.
-        if (Held() != "sword" && Carries(CRPropType::PropSword) && frame_ >= nextSwitch_) {
-            Press(kSlotKeys[static_cast<size_t>(CRPropType::PropSword)]);
+        // The sword up close, the bow beyond a few steps; each goes in hand with its slot's key.
+        const bool shoot = Carries(CRPropType::PropBow) && d > 5.0f && d < kBowRange;
+        const CRPropType want = shoot || (d > 4.0f && Held() == "bow") ? CRPropType::PropBow : CRPropType::PropSword;
+        if (Held() != kItemNames[static_cast<size_t>(want)] && Carries(want) && frame_ >= nextSwitch_) {
+            Press(kSlotKeys[static_cast<size_t>(want)]);
             nextSwitch_ = frame_ + 40;
         }
-        if (d < kStrikeReach) {
-            // At the chest, with the skill's spread; the stroke goes where the view points.
+        const bool bow = Held() == "bow";
+        if (d < kStrikeReach || (bow && d < kBowRange)) {
+            // At the chest, with the skill's spread; the stroke or arrow goes where the view points.
             if (frame_ >= aimUntil_) {
-                aimError_ = random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees);
+                aimError_ = random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees) * (bow ? 0.5f : 1.0f);
                 aimUntil_ = frame_ + 20;
             }
             const float aim = YawOf(perceived_.position - me) + aimError_;
-            wantPitch_ = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
-            if (d > 1.3f) {
+            const float pitch = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
+            if (d > 1.3f && !bow) {
                 WalkTo(me, perceived_.position, 1.2f);
-                // Walking levels the view; the stroke wants it on the chest.
-                wantPitch_ = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
+            } else if (bow && d > 9.0f) {
+                WalkTo(me, perceived_.position, 1.2f);
             } else {
                 ReleaseStick();
             }
+            // Walking levels the view; the shot wants it on the chest.
+            wantPitch_ = pitch;
             TurnTowards(aim);
-            // It strikes once the view is where it means to aim; the spread decides a hit or a miss.
-            if (std::fabs(Wrap(aim - Yaw())) < 4 && frame_ >= nextSwing_) {
+            // It shoots once the view is where it means to aim; the spread decides a hit or a miss.
+            if (std::fabs(Wrap(aim - Yaw())) < (bow ? 1.5f : 4.0f) && (!bow || std::fabs(pitch - Pitch()) < 3) && frame_ >= nextSwing_) {
                 Press("left ctrl");
                 ++swings;
-                nextSwing_ = frame_ + kSwingFrames;
+                nextSwing_ = frame_ + (bow ? kBowFrames : kSwingFrames);
             }
             return;
         }
         WalkTo(me, perceived_.position, 0.8f);
         return;
-    }
-    // A planted bomb comes first: the cop goes to it and takes it out.
-    if (CRWorldState::IsBombInstalled()) {
-        tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
-        if (!bomb) bomb = tv::Find("Bomb/TNT");
-        if (bomb) {
-            goal = "bomb";
-            UseAt(me, bomb->transform()->position());
-            return;
-        }
     }
     // No robber in sight: walk between the places robbers must work (valves, ladder spots, the
     // exit), one after another.
@@ -704,6 +714,9 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         for (CREscape* z : Seen<CREscape>()) spots.push_back(z->transform()->position());
         for (CRValve* v : Seen<CRValve>()) spots.push_back(v->transform()->position());
         for (CRLadder* l : Seen<CRLadder>()) spots.push_back(l->transform()->position());
+        for (CRColliderProcess* post : Seen<CRColliderProcess>())
+            if (post->gameObject()->name() == "CaptainBoxCollider" || post->gameObject()->name() == "PilotBoxCollider")
+                spots.push_back(post->transform()->position());
         wander_ = me;
         for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
             tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
@@ -718,6 +731,46 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         wanderUntil_ = frame_ + random_.RangeInclusive(240, 480);
     }
     WalkTo(me, wander_, 0.6f);
+}
+
+// Once a ladder stands against the prison wall and no robber is in sight, the robbers are on their
+// way out: the cop taps Transmit, is carried to the portal house and takes the ring to where the
+// ways out end, the hall's far gate or the ship, to meet them there.
+bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
+    if (awayStage_ == 2 || (perceived_.seen && Flat(me, perceived_.position) < 12)) return false;
+    if (awayStage_ == 0) {
+        bool ladderUp = false;
+        for (CRLadder* l : Seen<CRLadder>()) ladderUp = ladderUp || l->isVisible;
+        if (!ladderUp) {
+            quietSince_ = -1;
+            return false;
+        }
+        if (quietSince_ < 0) quietSince_ = frame_;
+        if (frame_ - quietSince_ < 600) return false;
+        goal = "transmit";
+        ReleaseStick();
+        for (UICRSceneBtnEvent* b : Seen<UICRSceneBtnEvent>())
+            if (b->buttonName == UICRSceneBtnEvent::ButtonName::Transmit && TapButton(b->gameObject())) {
+                awayStage_ = 1;
+                awayRing_ = random_.RangeInclusive(0, 4) < 3 ? "CopToHallPortal" : "CopToBoatPortal";
+                lastPosition_ = me;
+                break;
+            }
+        return true;
+    }
+    // In the portal house: into the chosen ring; carried on, the watch is kept where it leads.
+    for (CRCopPortal* p : Seen<CRCopPortal>())
+        if (p->gameObject()->name() == awayRing_ && Flat(me, p->transform()->position()) < 30) {
+            goal = "ring";
+            WalkTo(me, p->transform()->position(), 0.05f);
+            return true;
+        }
+    // Not there yet, or carried through already.
+    if (frame_ - lastTransmit_ > 120 && awayStage_ == 1) {
+        lastTransmit_ = frame_;
+        if (++transmitChecks_ > 3) awayStage_ = 2;
+    }
+    return false;
 }
 
 void CRBotPilot::WalkTo(tv::Vector3 me, tv::Vector3 target, float arrive) {

@@ -92,7 +92,8 @@ private:
     bool WorkTheWayOut(tv::Vector3 me);
     // Looks at the thing and presses use once it is in front, within reach.
     // With an item, it is taken in hand first.
-    void UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item = CRPropType::PropHand);
+    // `broad`: the target is a broad box (the bomb's spot), so a ray nearer its edge is on it.
+    void UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item = CRPropType::PropHand, bool broad = false);
     bool Carries(CRPropType kind) const;
     bool DoorOpen(int id);
     int64_t nextSwitch_ = 0;
@@ -101,13 +102,21 @@ private:
     float aimError_ = 0;
     int64_t aimUntil_ = 0;
     // What the centre of the screen shows: the view's ray meets something near `at`.
-    bool CrosshairOn(tv::Vector3 at) const;
+    bool CrosshairOn(tv::Vector3 at, float near) const;
     // Whether the mesh leads from here to within `slack` of the point.
-    // With `inView`, the point must also be in plain view from the path's end.
-    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f, bool inView = false);
+    // With `inViewWithin`, the point must also be in plain view from the path's end: a ray from
+    // there meets the first thing within that distance of it.
+    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f, float inViewWithin = 0);
     std::string Held() const;
     void CountProps();
     void PlayCop(tv::Vector3 me);
+    bool GoWatchTheWayOut(tv::Vector3 me);
+    // 0: in the prison, 1: sent to the portal house, 2: through a ring (or no way there).
+    int awayStage_ = 0;
+    std::string awayRing_;
+    int64_t quietSince_ = -1;
+    int64_t lastTransmit_ = 0;
+    int transmitChecks_ = 0;
     void WalkTo(tv::Vector3 me, tv::Vector3 goal, float arrive = 0.6f);
     void Steer(tv::Vector3 me, tv::Vector3 toward);
     void StickTo(float x, float y);
