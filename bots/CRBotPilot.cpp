@@ -138,6 +138,7 @@ void CRBotPilot::NewRound() {
     lookedAt_ = -1000;
     awayStage_ = 0;
     quietSince_ = -1;
+    noticed_.clear();
     transmitChecks_ = 0;
 }
 
@@ -519,10 +520,10 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         const bool fetchBomb = bombWanted && !Carries(CRPropType::PropBomb);
         if (socketWanted || ladderWanted || fetchBomb)
             for (CRProp* p : Seen<CRProp>()) {
-                if (p->m_Propstate != CRPropState::PropInGround) continue;
+                if (p->m_Propstate != CRPropState::PropInGround || !Noticed(me, *p)) continue;
                 if ((p->m_Proptype == CRPropType::PropValve && socketWanted) ||
                     (p->m_Proptype == CRPropType::PropLadder && ladderWanted) ||
-                    (p->m_Proptype == CRPropType::PropBomb && fetchBomb))
+                    (p->m_Proptype == CRPropType::PropBomb && fetchBomb && Flat(me, p->transform()->position()) < 20))
                     offer(8, p->transform()->position(), 1.2f, 0.8f);
             }
         if (planKind_ != previousKind || Flat(planAt_, previousAt) > 0.5f) {
@@ -576,6 +577,22 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             return true;
         default: return false;
     }
+}
+
+bool CRBotPilot::Noticed(tv::Vector3 me, CRProp& prop) {
+    for (const auto& r : noticed_)
+        if (r.get() == &prop) return true;
+    // A prop lying about is known once it has been in plain view, not through walls.
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const tv::Vector3 to = prop.transform()->position() + tv::Vector3{0, 0.2f, 0};
+    const tv::Vector3 d = to - eye;
+    const float dist = d.Magnitude();
+    if (dist > 30) return false;
+    tv::RaycastHit hit;
+    if (dist > 0.5f && tv::Physics::Raycast(eye, d / dist, dist, hit) && (hit.point - to).Magnitude() > 0.6f) return false;
+    std::erase_if(noticed_, [](const tv::Ref<CRProp>& r) { return !r; });
+    noticed_.emplace_back(&prop);
+    return true;
 }
 
 void CRBotPilot::CountProps() {
@@ -733,27 +750,40 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
     WalkTo(me, wander_, 0.6f);
 }
 
-// Once a ladder stands against the prison wall and no robber is in sight, the robbers are on their
-// way out: the cop taps Transmit, is carried to the portal house and takes the ring to where the
-// ways out end, the hall's far gate or the ship, to meet them there.
+// Once the broadcast says a robber stands at a post of the ship, the cop taps Transmit, is carried
+// to the portal house and takes the ring to the harbour, to meet the crew there.
 bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
-    if (awayStage_ == 2 || (perceived_.seen && Flat(me, perceived_.position) < 12)) return false;
+    if (perceived_.seen) {
+        if (awayStage_ == 0) quietSince_ = -1;
+        return false;
+    }
+    // The broadcast that a robber stands at a ship's post sends the cop to the ship, from wherever.
+    const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
+    if (awayStage_ == 2) {
+        bool atShip = false;
+        for (CRColliderProcess* post : Seen<CRColliderProcess>())
+            atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
+        if (!shipCalled || atShip || frame_ - awayAt_ < 600) return false;
+        awayStage_ = 0;
+        quietSince_ = frame_ - 300;
+    }
     if (awayStage_ == 0) {
-        bool ladderUp = false;
-        for (CRLadder* l : Seen<CRLadder>()) ladderUp = ladderUp || l->isVisible;
-        if (!ladderUp) {
+        // The portal house has no ring back to the yard, and a bomb there wins unless the cop takes
+        // it out: the cop stays until the ship calls, and a few quiet seconds say no robber is near.
+        if (!shipCalled) {
             quietSince_ = -1;
             return false;
         }
         if (quietSince_ < 0) quietSince_ = frame_;
-        if (frame_ - quietSince_ < 600) return false;
+        if (frame_ - quietSince_ < 300) return false;
         goal = "transmit";
         ReleaseStick();
         for (UICRSceneBtnEvent* b : Seen<UICRSceneBtnEvent>())
             if (b->buttonName == UICRSceneBtnEvent::ButtonName::Transmit && TapButton(b->gameObject())) {
                 awayStage_ = 1;
-                awayRing_ = random_.RangeInclusive(0, 4) < 3 ? "CopToHallPortal" : "CopToBoatPortal";
-                lastPosition_ = me;
+                awayAt_ = frame_;
+                transmitChecks_ = 0;
+                awayRing_ = "CopToBoatPortal";
                 break;
             }
         return true;

@@ -21,6 +21,7 @@
 #include "platform/nav/NavMesh.h"
 
 class CRPropBox;
+class CRProp;
 
 
 enum class CRBotSkill : int32_t { Easy = 0, Normal = 1, Hard = 2 };
@@ -109,6 +110,9 @@ private:
     bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f, float inViewWithin = 0);
     std::string Held() const;
     void CountProps();
+    bool Noticed(tv::Vector3 me, CRProp& prop);
+    // Loose props this bot has had in view this round; only these can be fetched.
+    std::vector<tv::Ref<CRProp>> noticed_;
     void PlayCop(tv::Vector3 me);
     bool GoWatchTheWayOut(tv::Vector3 me);
     // 0: in the prison, 1: sent to the portal house, 2: through a ring (or no way there).
@@ -117,6 +121,7 @@ private:
     int64_t quietSince_ = -1;
     int64_t lastTransmit_ = 0;
     int transmitChecks_ = 0;
+    int64_t awayAt_ = 0;
     void WalkTo(tv::Vector3 me, tv::Vector3 goal, float arrive = 0.6f);
     void Steer(tv::Vector3 me, tv::Vector3 toward);
     void StickTo(float x, float y);
