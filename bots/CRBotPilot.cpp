@@ -139,6 +139,7 @@ void CRBotPilot::NewRound() {
     awayStage_ = 0;
     quietSince_ = -1;
     noticed_.clear();
+    overUntil_ = 0;
     transmitChecks_ = 0;
 }
 
@@ -342,6 +343,13 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
     auto zones = Seen<CREscape>();
     if (!zones.empty()) exit = zones.front()->transform()->position();
 
+    // Still getting over the wall from a ladder: on, whatever else is in sight.
+    if (frame_ < overUntil_) {
+        goal = "climb";
+        TurnTowards(overYaw_);
+        StickTo(0, 1);
+        return;
+    }
     if (perceived_.seen && Flat(me, perceived_.position) < kFleeDistance) {
         goal = "flee";
         // Of eight ways out, the one that puts the most room between bot and cop, leaning to the exit.
@@ -572,8 +580,19 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         case 6:
             goal = "climb";
             // Up the rungs: walk into the ladder and keep pushing forward.
-            if (Flat(me, planAt_) > 0.6f) WalkTo(me, planAt_, 0.0f);
-            else StickTo(0, 1);
+            if (Flat(me, planAt_) > 0.6f) {
+                WalkTo(me, planAt_, 0.0f);
+                return true;
+            }
+            for (CRLadder* l : Seen<CRLadder>())
+                if (l->ladderBottom && l->ladderTop && Flat(l->ladderBottom->transform()->position(), planAt_) < 0.1f) {
+                    const tv::Vector3 over = l->ladderTop->transform()->position() - planAt_;
+                    overYaw_ = YawOf(over);
+                }
+            // High on the rungs: over the top and down the far side, not along the wall's crest.
+            if (me.y > planAt_.y + 1.5f) overUntil_ = frame_ + 150;
+            TurnTowards(overYaw_);
+            StickTo(0, 1);
             return true;
         default: return false;
     }
@@ -735,6 +754,21 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
             if (post->gameObject()->name() == "CaptainBoxCollider" || post->gameObject()->name() == "PilotBoxCollider")
                 spots.push_back(post->transform()->position());
         wander_ = me;
+        // Every robber leaves the cell block through its one gate: half the rounds of the watch are
+        // kept on the yard side of it, a few steps out.
+        tv::Vector3 gate;
+        bool hasGate = false;
+        for (CRValve* v : Seen<CRValve>()) {
+            if (!v->m_ParentStatic) continue;
+            for (CRDoor* d : Seen<CRDoor>())
+                if (d->m_DoorID == v->m_DoorID) {
+                    const tv::Vector3 hinge = d->transform()->position();
+                    const float out = hinge.z > v->m_ParentStatic->position().z ? 1.0f : -1.0f;
+                    gate = hinge + tv::Vector3{0.8f, 0, out * 3.0f};
+                    hasGate = mesh_ && mesh_->NearestPoint(gate, gate) && Reachable(me, gate, 1.5f);
+                }
+        }
+        if (hasGate && random_.RangeInclusive(0, 1) == 0) spots.assign(1, gate);
         for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
             tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
             const float a = random_.Range(0.0f, 2 * kPi);

@@ -99,6 +99,9 @@ private:
     bool DoorOpen(int id);
     int64_t nextSwitch_ = 0;
     int64_t postSince_ = -1;
+    // Over the wall from a ladder: the way across and until when the bot keeps pushing on.
+    float overYaw_ = 0;
+    int64_t overUntil_ = 0;
     // Where the cop's next strokes go, off the mark by its skill, held for a moment.
     float aimError_ = 0;
     int64_t aimUntil_ = 0;
