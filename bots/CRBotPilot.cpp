@@ -128,7 +128,6 @@ void CRBotPilot::NewRound() {
     boxesDone_ = 0;
     box_ = nullptr;
     boxesTried_.clear();
-    portalUsed_ = false;
     startDelayUntil_ = -1;
     nextPlan_ = 0;
     planKind_ = 0;
@@ -226,9 +225,6 @@ void CRBotPilot::Update() {
     }
     CountProps();
     const tv::Vector3 me = player->transform()->position();
-    // Jumps before the bot sets off are the round placing it, not a portal.
-    if (startDelayUntil_ >= 0 && frame_ > startDelayUntil_ && (me - lastPosition_).Magnitude() > 4) portalUsed_ = true;
-    lastPosition_ = me;
     // Until someone steps through the entrance portal the round has not begun: everyone heads there.
     if (crsession::EntranceDoorState() == 0) {
         if (tv::GameObject* entrance = tv::Find("Portal/Entrance")) {

@@ -171,9 +171,6 @@ private:
     int64_t boxSince_ = -1;
     std::vector<const CRPropBox*> boxesTried_;
     int lastProps_ = 0;
-    // Set once the bot has been carried by a portal this round (its position jumped).
-    bool portalUsed_ = false;
-    tv::Vector3 lastPosition_;
     // Open doors and fitted ladders change where one can walk: the mesh is rebuilt when they do.
     int worldShape_ = -1;
     int64_t nextPlan_ = 0;
