@@ -23,12 +23,18 @@
 #include "match/CRRobber.h"
 #include "match/CRSession.h"
 #include "match/CRValve.h"
+#include "match/UICRSceneBtnEvent.h"
+#include "frontend/UIButtonEventKit.h"
+#include "match_net/CRLobbyButtonEvent.h"
 #include "match_net/CRMultiplayerManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 
@@ -49,9 +55,18 @@ constexpr float kPi = 3.14159265f;
 constexpr float kCopSight = 20;     // metres a cop scans for robbers
 constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
 constexpr float kFleeDistance = 9;
-constexpr float kStrikeReach = 2.0f;
+constexpr float kStrikeReach = 3.0f;  // the sword reaches 3.5 from the eye
 constexpr int kSwingFrames = 24;
+constexpr int kBowFrames = 50;     // an arrow, then the next one nocked
+constexpr float kBowRange = 14;    // beyond this a moving body is too small to aim at
 constexpr int kRepathFrames = 45;
+// How near the centre of a valve, socket or ladder spot a ray must meet it to be on it, not on the
+// wall beside or in front of it.
+constexpr float kOnTarget = 0.5f;
+constexpr float kOnBroad = 0.8f;  // a ladder spot or the bomb's spot: broad boxes
+// By prop kind: the item's name in the hands and the key of its slot.
+constexpr const char* kItemNames[] = {"hand", "club", "sword", "bow", "ladder", "valve", "bomb"};
+constexpr const char* kSlotKeys[] = {"0", "1", "2", "3", "4", "5", "6"};
 
 float Flat(tv::Vector3 a, tv::Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -113,7 +128,6 @@ void CRBotPilot::NewRound() {
     boxesDone_ = 0;
     box_ = nullptr;
     boxesTried_.clear();
-    portalUsed_ = false;
     startDelayUntil_ = -1;
     nextPlan_ = 0;
     planKind_ = 0;
@@ -121,7 +135,38 @@ void CRBotPilot::NewRound() {
     scans_.clear();
     meshScene_.clear();
     lookedAt_ = -1000;
+    awayStage_ = 0;
+    quietSince_ = -1;
+    noticed_.clear();
+    overUntil_ = 0;
+    transmitChecks_ = 0;
 }
+
+namespace {
+// The walls, floors and doors of the map as the mesh wants them: no avatars (one standing in a
+// doorway when the mesh is made would wall it up) and no loose props.
+tv::nav::NavGeometry Ground() {
+    tv::nav::NavGeometry g;
+    for (tv::Collider* c : tv::CurrentWorld().FindObjectsOfType<tv::Collider>()) {
+        if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+        if (tv::IsTypeOrDerived(c->Type(), tv::CharacterController::StaticType())) continue;
+        tv::GameObject* go = c->gameObject();
+        if (go->CompareTag("Robber") || go->CompareTag("Cop") || go->GetComponent<CRProp>()) continue;
+        tv::Transform* t = c->transform();
+        if (tv::IsTypeOrDerived(c->Type(), tv::BoxCollider::StaticType())) {
+            auto* box = static_cast<tv::BoxCollider*>(c);
+            const tv::Vector3 s = t->lossyScale();
+            const tv::Vector3 half{std::fabs(box->size().x * s.x) * 0.5f, std::fabs(box->size().y * s.y) * 0.5f,
+                                   std::fabs(box->size().z * s.z) * 0.5f};
+            g.AddBox(t->TransformPoint(box->center()), half, t->rotation());
+        } else {
+            const tv::Bounds b = c->bounds();
+            g.AddBox(b.center, b.extents(), tv::Quaternion::Identity());
+        }
+    }
+    return g;
+}
+}  // namespace
 
 void CRBotPilot::EnsureMesh() {
     const std::string& scene = tv::CurrentSceneName();
@@ -130,14 +175,20 @@ void CRBotPilot::EnsureMesh() {
     for (CRDoor* d : Seen<CRDoor>())
         shape = shape * 3 + (d->m_Doorstate == CRDoorState::DoorOpen ? 1 : 2);
     if (scene == meshScene_ && shape == worldShape_) return;
-    // A door swinging back and forth would rebuild it every frame: at most every two seconds.
-    if (scene == meshScene_ && frame_ - meshBuiltAt_ < 120) return;
+    // A door's state can come ahead of its swing (the swing is drawn every tenth frame): the mesh
+    // waits until the doors have kept still a moment. A door swinging back and forth would rebuild
+    // it every frame: at most every two seconds.
+    if (shape != pendingShape_) {
+        pendingShape_ = shape;
+        pendingSince_ = frame_;
+    }
+    if (scene == meshScene_ && (frame_ - pendingSince_ < 15 || frame_ - meshBuiltAt_ < 120)) return;
     meshBuiltAt_ = frame_;
     meshScene_ = scene;
     worldShape_ = shape;
     path_.clear();
     pathFrame_ = -1000;
-    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, tv::nav::CollectStaticColliders());
+    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, Ground());
     mesh_ = built ? *built : nullptr;
     if (!built) tv::LogWarning("bot: no navigation mesh, walking straight: " + built.error());
 }
@@ -159,6 +210,14 @@ void CRBotPilot::Update() {
         return;
     }
     PressStart();
+    if (InGame(*info) && game->m_Gamestate == CRGameState::InGame && player->m_Lifestate != CRLifeState::Live &&
+        info->mTeam == static_cast<int32_t>(CRTeamType::Robber)) {
+        goal = "caught";
+        ReleaseStick();
+        PressRespawn();
+        return;
+    }
+    respawnAt_ = -1;
     if (!InGame(*info) || game->m_Gamestate != CRGameState::InGame || player->m_Lifestate != CRLifeState::Live) {
         goal = "idle";
         ReleaseStick();
@@ -166,9 +225,6 @@ void CRBotPilot::Update() {
     }
     CountProps();
     const tv::Vector3 me = player->transform()->position();
-    // Jumps before the bot sets off are the round placing it, not a portal.
-    if (startDelayUntil_ >= 0 && frame_ > startDelayUntil_ && (me - lastPosition_).Magnitude() > 4) portalUsed_ = true;
-    lastPosition_ = me;
     // Until someone steps through the entrance portal the round has not begun: everyone heads there.
     if (crsession::EntranceDoorState() == 0) {
         if (tv::GameObject* entrance = tv::Find("Portal/Entrance")) {
@@ -196,12 +252,47 @@ void CRBotPilot::Update() {
         ReleaseStick();
 }
 
-// The start button of the lobby: what a person presses once the room is theirs to start.
+// The start button of the lobby: what a person taps once the room is theirs to start. The tap goes
+// through the device's own touch input onto the button it shows, so a hidden or covered button
+// starts nothing.
 void CRBotPilot::PressStart() {
     CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
     const auto status = static_cast<CRConnectStatus>(info->mConnnectStatus);
-    if (status == CRConnectStatus::Ready || status == CRConnectStatus::ConnectedToServer)
+    if (status != CRConnectStatus::Ready && status != CRConnectStatus::ConnectedToServer) {
+        lobbySince_ = frame_;
+        return;
+    }
+    if (frame_ < nextTap_) return;
+    bool shown = false;
+    for (CRLobbyButtonEvent* b : Seen<CRLobbyButtonEvent>()) {
+        const auto name = b->mButtonName;
+        if (name != CRLobbyButtonEvent::ButtonName::StartButton && name != CRLobbyButtonEvent::ButtonName::WWStartButton)
+            continue;
+        shown = true;
+        if (TapButton(b->gameObject())) break;
+    }
+    // A bare test scene has no lobby at all: there the bot starts as the scripted tests do.
+    if (!shown && frame_ - lobbySince_ > 60 && Seen<CRLobbyButtonEvent>().empty())
         info->mConnnectStatus = static_cast<int32_t>(CRConnectStatus::WaitForOtherPlayers);
+}
+
+bool CRBotPilot::TapButton(tv::GameObject* button) {
+    if (!button || !button->activeInHierarchy() || frame_ < nextTap_) return false;
+    auto* w = button->GetComponent<tv::UIWidget>();
+    if (!w || !w->isVisible()) return false;
+    auto& ui = tv::UIEventSystem::Current();
+    // Only a button that is on top where the finger lands takes the tap.
+    if (ui.EventTarget(ui.HitTest(w->ScreenCenter())) != button) return false;
+    nextTap_ = frame_ + 30;
+    return ui.Tap(button);
+}
+
+// A caught robber's panel offers Respawn: the bot reads it, takes a breath and taps it.
+void CRBotPilot::PressRespawn() {
+    if (respawnAt_ < 0) respawnAt_ = frame_ + 90 + Of(skill).reactionFrames * 2;
+    if (frame_ < respawnAt_) return;
+    for (UIButtonEventKit* b : Seen<UIButtonEventKit>())
+        if (b->gameObject()->name() == "Image Button(Respawn)" && TapButton(b->gameObject())) return;
 }
 
 CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) {
@@ -248,16 +339,13 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
     auto zones = Seen<CREscape>();
     if (!zones.empty()) exit = zones.front()->transform()->position();
 
-    // Turn the wheel of a valve within reach that still holds its door shut.
-    for (CRValve* v : Seen<CRValve>()) {
-        if (!v->isVisible || v->m_Doorvalvestate != CRDoorValveState::DoorValveUp) continue;
-        if (Flat(me, v->transform()->position()) > 1.6f || frame_ < nextSwing_) continue;
-        Press("f");
-        ++uses;
-        nextSwing_ = frame_ + kSwingFrames;
-        break;
+    // Still getting over the wall from a ladder: on, whatever else is in sight.
+    if (frame_ < overUntil_) {
+        goal = "climb";
+        TurnTowards(overYaw_);
+        StickTo(0, 1);
+        return;
     }
-
     if (perceived_.seen && Flat(me, perceived_.position) < kFleeDistance) {
         goal = "flee";
         // Of eight ways out, the one that puts the most room between bot and cop, leaning to the exit.
@@ -308,15 +396,33 @@ std::string CRBotPilot::Held() const {
     return w ? w->weaponName : std::string();
 }
 
-bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack) {
+bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack, float inViewWithin) {
     if (!mesh_) return Flat(me, at) < 30;
     std::vector<tv::Vector3> corners;
     if (!mesh_->FindPath(me, at, corners) || corners.empty()) return false;
     const tv::Vector3 end = corners.back();
-    return Flat(end, at) <= slack && std::fabs(end.y - at.y) < 2.5f;
+    if (Flat(end, at) > slack || std::fabs(end.y - at.y) >= 2.5f) return false;
+    if (inViewWithin <= 0) return true;
+    // Something to work by hand must be in view from where the path ends, not behind a wall.
+    const tv::Vector3 eye = end + tv::Vector3{0, 1.5f, 0};
+    const tv::Vector3 d = at - eye;
+    const float dist = d.Magnitude();
+    tv::RaycastHit hit;
+    return dist < 0.3f || !tv::Physics::Raycast(eye, d / dist, dist, hit) || (hit.point - at).Magnitude() < inViewWithin;
 }
 
-void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at) {
+bool CRBotPilot::Carries(CRPropType kind) const {
+    CRPlayer* p = CRPlayer::mInstance.get();
+    return p && p->m_STProps[static_cast<size_t>(kind)].PropNum > 0;
+}
+
+bool CRBotPilot::DoorOpen(int id) {
+    for (CRDoor* d : Seen<CRDoor>())
+        if (static_cast<int>(d->m_DoorID) == id) return d->m_Doorstate == CRDoorState::DoorOpen;
+    return false;
+}
+
+void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item, bool broad) {
     const float yaw = YawOf(at - me);
     const float eyeHeight = me.y + 0.7f;
     wantPitch_ = std::atan2(at.y - eyeHeight, std::max(0.3f, Flat(me, at))) * 180.0f / kPi;
@@ -326,68 +432,104 @@ void CRBotPilot::UseAt(tv::Vector3 me, tv::Vector3 at) {
     }
     ReleaseStick();
     TurnTowards(yaw);
+    // What the use is for goes in hand first, with its slot's key, as a person would tap its icon.
+    if (item != CRPropType::PropHand && Held() != kItemNames[static_cast<size_t>(item)]) {
+        if (frame_ >= nextSwitch_) {
+            Press(kSlotKeys[static_cast<size_t>(item)]);
+            nextSwitch_ = frame_ + 40;
+        }
+        return;
+    }
     // Use only with the crosshair on the thing, as a person would: a use that meets nothing
     // drops what the hands hold.
-    if (std::fabs(Wrap(yaw - Yaw())) < 10 && CrosshairOn(at) && frame_ >= nextSwing_) {
+    const float near = broad ? kOnBroad : kOnTarget;
+    if (std::fabs(Wrap(yaw - Yaw())) < 10 && CrosshairOn(at, near) && frame_ >= nextSwing_) {
         Press("f");
         ++uses;
         nextSwing_ = frame_ + 2 * kSwingFrames;
     }
 }
 
-bool CRBotPilot::CrosshairOn(tv::Vector3 at) const {
+bool CRBotPilot::CrosshairOn(tv::Vector3 at, float near) const {
     tv::GameObject* cam = tv::FindWithTag("MainCamera");
     if (!cam) return false;
     tv::RaycastHit hit;
     if (!tv::Physics::Raycast(cam->transform()->position(), cam->transform()->forward(), 3, hit)) return false;
-    return (hit.point - at).Magnitude() < 0.8f;
+    return (hit.point - at).Magnitude() < near;
 }
 
 bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
     // Plans are remade twice a second; in between the bot keeps at the one it has.
     if (frame_ >= nextPlan_) {
         nextPlan_ = frame_ + 30;
-        planKind_ = 0;
-        float best = 1e9f;
         const int previousKind = planKind_;
         const tv::Vector3 previousAt = planAt_;
+        planKind_ = 0;
+        float best = 1e9f;
         std::erase_if(setAside_, [&](const auto& e) { return e.second < frame_; });
         auto offer = [&](int kind, tv::Vector3 at, float weight, float slack) {
             for (const auto& e : setAside_)
                 if (Flat(e.first, at) < 0.5f) return;
             const float d = Flat(me, at) * weight;
-            if (d >= best || !Reachable(me, at, slack)) return;
+            // Valves, sockets and ladder spots are worked by hand, so they must be in view.
+            const float inView = kind == 5 || kind == 9 ? kOnBroad : kind == 3 || kind == 4 ? kOnTarget : 0.0f;
+            if (d >= best || !Reachable(me, at, slack, inView)) return;
             best = d;
             planKind_ = kind;
             planAt_ = at;
         };
-        CRPlayerInfo* info = CRMultiplayerManager::mInstance->myPlayerInfo.get();
         for (CREscape* z : Seen<CREscape>()) offer(7, z->transform()->position(), 0.1f, 1.5f);
-        // The ship's posts: the one no other robber's record holds, the captain's first.
+        // The ship's posts: the one the bot stands on, else one no other robber's record holds.
+        CRPlayer* self = CRPlayer::mInstance.get();
+        const bool onCaptain = self && self->m_CaptainReady, onPilot = self && self->m_PilotReady;
         for (CRColliderProcess* post : Seen<CRColliderProcess>()) {
             const std::string& n = post->gameObject()->name();
             const bool captain = n == "CaptainBoxCollider";
             if (!captain && n != "PilotBoxCollider") continue;
-            if (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady()) continue;
-            if (info && (info->mCaptainReady || info->mPilotReady)) continue;
-            offer(1, post->transform()->position(), 0.2f, 1.0f);
+            const bool mine = captain ? onCaptain : onPilot;
+            if (!mine && (onCaptain || onPilot || (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady())))
+                continue;
+            offer(1, post->transform()->position(), mine ? 0.0f : 0.2f, 1.0f);
         }
         for (CRPortal* portal : Seen<CRPortal>())
             if (portal->gameObject()->activeInHierarchy()) offer(2, portal->transform()->position(), 0.5f, 1.0f);
         for (CRValve* v : Seen<CRValve>())
             if (v->isVisible && v->m_Doorvalvestate == CRDoorValveState::DoorValveUp)
                 offer(3, v->transform()->position(), 1.0f, 2.0f);
-        const std::string held = Held();
-        for (CRValve* v : Seen<CRValve>())
-            if (held == "valve" && !v->isVisible && v->m_ParentStatic)
-                offer(4, v->m_ParentStatic->position(), 1.0f, 2.0f);
+        // Wheels for sockets whose door is still shut, ladders for spots still bare: carried ones
+        // go in, and where none is carried one lying about is fetched.
+        bool socketWanted = false, ladderWanted = false;
+        for (CRValve* v : Seen<CRValve>()) {
+            if (v->isVisible || !v->m_ParentStatic || DoorOpen(static_cast<int>(v->m_DoorID))) continue;
+            socketWanted = true;
+            if (Carries(CRPropType::PropValve)) offer(4, v->m_ParentStatic->position(), 1.0f, 2.0f);
+        }
+        bool ladderUp = false;
         for (CRLadder* l : Seen<CRLadder>()) {
             CRProp* prop = l->m_Prop.get();
-            if (held == "ladder" && !l->isVisible && prop && prop->m_Propstate == CRPropState::PropNotInUse)
-                offer(5, l->transform()->position(), 1.0f, 2.0f);
+            ladderUp = ladderUp || l->isVisible;
+            if (!l->isVisible && prop && prop->m_Propstate == CRPropState::PropNotInUse) {
+                ladderWanted = true;
+                if (Carries(CRPropType::PropLadder)) offer(5, l->transform()->position(), 1.0f, 2.0f);
+            }
             // A ladder that is up: over the wall to what lies beyond.
             if (l->isVisible && l->ladderBottom) offer(6, l->ladderBottom->transform()->position(), 1.5f, 1.2f);
         }
+        // A bomb at the guard house's spot wins the round unless the cop takes it out in time.
+        tv::GameObject* spot = tv::Find("CommandCenter/BombSpot");
+        const bool bombWanted = spot && !CRWorldState::IsBombInstalled();
+        if (bombWanted && Carries(CRPropType::PropBomb)) offer(9, spot->transform()->position(), 0.8f, 2.0f);
+        socketWanted = socketWanted && !Carries(CRPropType::PropValve);
+        ladderWanted = ladderWanted && !ladderUp && !Carries(CRPropType::PropLadder);
+        const bool fetchBomb = bombWanted && !Carries(CRPropType::PropBomb);
+        if (socketWanted || ladderWanted || fetchBomb)
+            for (CRProp* p : Seen<CRProp>()) {
+                if (p->m_Propstate != CRPropState::PropInGround || !Noticed(me, *p)) continue;
+                if ((p->m_Proptype == CRPropType::PropValve && socketWanted) ||
+                    (p->m_Proptype == CRPropType::PropLadder && ladderWanted) ||
+                    (p->m_Proptype == CRPropType::PropBomb && fetchBomb && Flat(me, p->transform()->position()) < 20))
+                    offer(8, p->transform()->position(), 1.2f, 0.8f);
+            }
         if (planKind_ != previousKind || Flat(planAt_, previousAt) > 0.5f) {
             planBest_ = 1e9f;
             planProgressAt_ = frame_;
@@ -398,7 +540,7 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         if (d < planBest_ - 0.5f) {
             planBest_ = d;
             planProgressAt_ = frame_;
-        } else if (frame_ - planProgressAt_ > 300 && planKind_ != 1) {
+        } else if (frame_ - planProgressAt_ > 300 && !(planKind_ == 1 && postSince_ >= 0)) {
             setAside_.emplace_back(planAt_, frame_ + 1800);
             planKind_ = 0;
             nextPlan_ = frame_;
@@ -406,26 +548,72 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         }
     }
     switch (planKind_) {
-        case 1: goal = "ship post"; WalkTo(me, planAt_, 0.05f); return true;
+        case 1:
+            goal = "ship post";
+            // Alone on a post for half a minute: the other way out, through the hall, instead.
+            if (CRPlayer* self = CRPlayer::mInstance.get(); self && (self->m_CaptainReady || self->m_PilotReady)) {
+                if (postSince_ < 0) postSince_ = frame_;
+                if (frame_ - postSince_ > 1800) {
+                    for (CRColliderProcess* post : Seen<CRColliderProcess>())
+                        setAside_.emplace_back(post->transform()->position(), frame_ + 3600);
+                    planKind_ = 0;
+                    nextPlan_ = frame_;
+                    postSince_ = -1;
+                    return false;
+                }
+            } else {
+                postSince_ = -1;
+            }
+            WalkTo(me, planAt_, 0.05f);
+            return true;
         case 7: goal = "escape"; WalkTo(me, planAt_, 0.05f); return true;
         case 2: goal = "portal"; WalkTo(me, planAt_, 0.05f); return true;
         case 3: goal = "valve"; UseAt(me, planAt_); return true;
-        case 4: goal = "socket"; UseAt(me, planAt_); return true;
-        case 5: goal = "ladder spot"; UseAt(me, planAt_); return true;
+        case 4: goal = "socket"; UseAt(me, planAt_, CRPropType::PropValve); return true;
+        case 5: goal = "ladder spot"; UseAt(me, planAt_, CRPropType::PropLadder, true); return true;
+        case 8: goal = "fetch"; WalkTo(me, planAt_, 0.1f); return true;
+        case 9: goal = "bomb"; UseAt(me, planAt_, CRPropType::PropBomb, true); return true;
         case 6:
             goal = "climb";
             // Up the rungs: walk into the ladder and keep pushing forward.
-            if (Flat(me, planAt_) > 0.6f) WalkTo(me, planAt_, 0.0f);
-            else StickTo(0, 1);
+            if (Flat(me, planAt_) > 0.6f) {
+                WalkTo(me, planAt_, 0.0f);
+                return true;
+            }
+            for (CRLadder* l : Seen<CRLadder>())
+                if (l->ladderBottom && l->ladderTop && Flat(l->ladderBottom->transform()->position(), planAt_) < 0.1f) {
+                    const tv::Vector3 over = l->ladderTop->transform()->position() - planAt_;
+                    overYaw_ = YawOf(over);
+                }
+            // High on the rungs: over the top and down the far side, not along the wall's crest.
+            if (me.y > planAt_.y + 1.5f) overUntil_ = frame_ + 150;
+            TurnTowards(overYaw_);
+            StickTo(0, 1);
             return true;
         default: return false;
     }
 }
 
+bool CRBotPilot::Noticed(tv::Vector3 me, CRProp& prop) {
+    for (const auto& r : noticed_)
+        if (r.get() == &prop) return true;
+    // A prop lying about is known once it has been in plain view, not through walls.
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const tv::Vector3 to = prop.transform()->position() + tv::Vector3{0, 0.2f, 0};
+    const tv::Vector3 d = to - eye;
+    const float dist = d.Magnitude();
+    if (dist > 30) return false;
+    tv::RaycastHit hit;
+    if (dist > 0.5f && tv::Physics::Raycast(eye, d / dist, dist, hit) && (hit.point - to).Magnitude() > 0.6f) return false;
+    std::erase_if(noticed_, [](const tv::Ref<CRProp>& r) { return !r; });
+    noticed_.emplace_back(&prop);
+    return true;
+}
+
 void CRBotPilot::CountProps() {
     CRPlayer* player = CRPlayer::mInstance.get();
     int held = 0;
-    for (const CRSTProp& p : player->m_Propslist) held += p.PropNum;
+    for (const CRSTProp& p : player->m_STProps) held += p.PropNum;
     if (held > lastProps_) propsPicked += held - lastProps_;
     lastProps_ = held;
 }
@@ -500,41 +688,55 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         if (robber.seen) perceived_.position = robber.position;
     }
 
-    // From the portal house a portal carries the cop into the hall the robbers must cross.
-    if (!portalUsed_ && !(perceived_.seen && Flat(me, perceived_.position) < 6)) {
-        tv::Transform* best = nullptr;
-        for (CRCopPortal* p : Seen<CRCopPortal>())
-            if (p->gameObject()->name() == "CopToHallPortal" || !best) best = p->transform();
-        if (best && Flat(me, best->position()) < 25) {
-            goal = "portal";
-            WalkTo(me, best->position(), 0.05f);
+    if (GoWatchTheWayOut(me)) return;
+    // A planted bomb comes first, where the cop can get to it: 15 seconds to take it out.
+    if (CRWorldState::IsBombInstalled() && !(perceived_.seen && Flat(me, perceived_.position) < kStrikeReach)) {
+        tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
+        if (bomb && Reachable(me, bomb->transform()->position(), 2.0f)) {
+            goal = "bomb";
+            UseAt(me, bomb->transform()->position(), CRPropType::PropHand, true);
             return;
         }
     }
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
-        if (d < kStrikeReach) {
-            const float aim = YawOf(perceived_.position - me) + random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees);
+        // The sword up close, the bow beyond a few steps; each goes in hand with its slot's key.
+        const bool shoot = Carries(CRPropType::PropBow) && d > 5.0f && d < kBowRange;
+        const CRPropType want = shoot || (d > 4.0f && Held() == "bow") ? CRPropType::PropBow : CRPropType::PropSword;
+        if (Held() != kItemNames[static_cast<size_t>(want)] && Carries(want) && frame_ >= nextSwitch_) {
+            Press(kSlotKeys[static_cast<size_t>(want)]);
+            nextSwitch_ = frame_ + 40;
+        }
+        const bool bow = Held() == "bow";
+        if (d < kStrikeReach || (bow && d < kBowRange)) {
+            // At the chest, with the skill's spread; the stroke or arrow goes where the view points.
+            if (frame_ >= aimUntil_) {
+                aimError_ = random_.Range(-s.aimErrorDegrees, s.aimErrorDegrees) * (bow ? 0.5f : 1.0f);
+                aimUntil_ = frame_ + 20;
+            }
+            const float aim = YawOf(perceived_.position - me) + aimError_;
+            const float pitch = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
+            if (d > 1.3f && !bow) {
+                WalkTo(me, perceived_.position, 1.2f);
+            } else if (bow && d > 9.0f) {
+                WalkTo(me, perceived_.position, 1.2f);
+            } else {
+                ReleaseStick();
+            }
+            // Walking levels the view; the shot wants it on the chest.
+            wantPitch_ = pitch;
             TurnTowards(aim);
-            if (std::fabs(Wrap(aim - Yaw())) < 25 && frame_ >= nextSwing_) {
+            // It shoots once the view is where it means to aim; the spread decides a hit or a miss.
+            if (std::fabs(Wrap(aim - Yaw())) < (bow ? 1.5f : 4.0f) && (!bow || std::fabs(pitch - Pitch()) < 3) && frame_ >= nextSwing_) {
                 Press("left ctrl");
                 ++swings;
-                nextSwing_ = frame_ + kSwingFrames;
+                nextSwing_ = frame_ + (bow ? kBowFrames : kSwingFrames);
             }
+            return;
         }
         WalkTo(me, perceived_.position, 0.8f);
         return;
-    }
-    // A planted bomb comes first: the cop goes to it and takes it out.
-    if (CRWorldState::IsBombInstalled()) {
-        tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
-        if (!bomb) bomb = tv::Find("Bomb/TNT");
-        if (bomb) {
-            goal = "bomb";
-            UseAt(me, bomb->transform()->position());
-            return;
-        }
     }
     // No robber in sight: walk between the places robbers must work (valves, ladder spots, the
     // exit), one after another.
@@ -544,7 +746,25 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         for (CREscape* z : Seen<CREscape>()) spots.push_back(z->transform()->position());
         for (CRValve* v : Seen<CRValve>()) spots.push_back(v->transform()->position());
         for (CRLadder* l : Seen<CRLadder>()) spots.push_back(l->transform()->position());
+        for (CRColliderProcess* post : Seen<CRColliderProcess>())
+            if (post->gameObject()->name() == "CaptainBoxCollider" || post->gameObject()->name() == "PilotBoxCollider")
+                spots.push_back(post->transform()->position());
         wander_ = me;
+        // Every robber leaves the cell block through its one gate: half the rounds of the watch are
+        // kept on the yard side of it, a few steps out.
+        tv::Vector3 gate;
+        bool hasGate = false;
+        for (CRValve* v : Seen<CRValve>()) {
+            if (!v->m_ParentStatic) continue;
+            for (CRDoor* d : Seen<CRDoor>())
+                if (d->m_DoorID == v->m_DoorID) {
+                    const tv::Vector3 hinge = d->transform()->position();
+                    const float out = hinge.z > v->m_ParentStatic->position().z ? 1.0f : -1.0f;
+                    gate = hinge + tv::Vector3{0.8f, 0, out * 3.0f};
+                    hasGate = mesh_ && mesh_->NearestPoint(gate, gate) && Reachable(me, gate, 1.5f);
+                }
+        }
+        if (hasGate && random_.RangeInclusive(0, 1) == 0) spots.assign(1, gate);
         for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
             tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
             const float a = random_.Range(0.0f, 2 * kPi);
@@ -558,6 +778,59 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         wanderUntil_ = frame_ + random_.RangeInclusive(240, 480);
     }
     WalkTo(me, wander_, 0.6f);
+}
+
+// Once the broadcast says a robber stands at a post of the ship, the cop taps Transmit, is carried
+// to the portal house and takes the ring to the harbour, to meet the crew there.
+bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
+    if (perceived_.seen) {
+        if (awayStage_ == 0) quietSince_ = -1;
+        return false;
+    }
+    // The broadcast that a robber stands at a ship's post sends the cop to the ship, from wherever.
+    const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
+    if (awayStage_ == 2) {
+        bool atShip = false;
+        for (CRColliderProcess* post : Seen<CRColliderProcess>())
+            atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
+        if (!shipCalled || atShip || frame_ - awayAt_ < 600) return false;
+        awayStage_ = 0;
+        quietSince_ = frame_ - 300;
+    }
+    if (awayStage_ == 0) {
+        // The portal house has no ring back to the yard, and a bomb there wins unless the cop takes
+        // it out: the cop stays until the ship calls, and a few quiet seconds say no robber is near.
+        if (!shipCalled) {
+            quietSince_ = -1;
+            return false;
+        }
+        if (quietSince_ < 0) quietSince_ = frame_;
+        if (frame_ - quietSince_ < 300) return false;
+        goal = "transmit";
+        ReleaseStick();
+        for (UICRSceneBtnEvent* b : Seen<UICRSceneBtnEvent>())
+            if (b->buttonName == UICRSceneBtnEvent::ButtonName::Transmit && TapButton(b->gameObject())) {
+                awayStage_ = 1;
+                awayAt_ = frame_;
+                transmitChecks_ = 0;
+                awayRing_ = "CopToBoatPortal";
+                break;
+            }
+        return true;
+    }
+    // In the portal house: into the chosen ring; carried on, the watch is kept where it leads.
+    for (CRCopPortal* p : Seen<CRCopPortal>())
+        if (p->gameObject()->name() == awayRing_ && Flat(me, p->transform()->position()) < 30) {
+            goal = "ring";
+            WalkTo(me, p->transform()->position(), 0.05f);
+            return true;
+        }
+    // Not there yet, or carried through already.
+    if (frame_ - lastTransmit_ > 120 && awayStage_ == 1) {
+        lastTransmit_ = frame_;
+        if (++transmitChecks_ > 3) awayStage_ = 2;
+    }
+    return false;
 }
 
 void CRBotPilot::WalkTo(tv::Vector3 me, tv::Vector3 target, float arrive) {

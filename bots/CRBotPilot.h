@@ -17,9 +17,12 @@
 #include "platform/core/World.h"
 #include "platform/core/Random.h"
 #include "platform/core/Object.h"
+#include "match/CRTypes.h"
 #include "platform/nav/NavMesh.h"
 
 class CRPropBox;
+class CRProp;
+
 
 enum class CRBotSkill : int32_t { Easy = 0, Normal = 1, Hard = 2 };
 template <>
@@ -89,14 +92,39 @@ private:
     // a post on the ship). False when nothing is in reach.
     bool WorkTheWayOut(tv::Vector3 me);
     // Looks at the thing and presses use once it is in front, within reach.
-    void UseAt(tv::Vector3 me, tv::Vector3 at);
+    // With an item, it is taken in hand first.
+    // `broad`: the target is a broad box (the bomb's spot), so a ray nearer its edge is on it.
+    void UseAt(tv::Vector3 me, tv::Vector3 at, CRPropType item = CRPropType::PropHand, bool broad = false);
+    bool Carries(CRPropType kind) const;
+    bool DoorOpen(int id);
+    int64_t nextSwitch_ = 0;
+    int64_t postSince_ = -1;
+    // Over the wall from a ladder: the way across and until when the bot keeps pushing on.
+    float overYaw_ = 0;
+    int64_t overUntil_ = 0;
+    // Where the cop's next strokes go, off the mark by its skill, held for a moment.
+    float aimError_ = 0;
+    int64_t aimUntil_ = 0;
     // What the centre of the screen shows: the view's ray meets something near `at`.
-    bool CrosshairOn(tv::Vector3 at) const;
+    bool CrosshairOn(tv::Vector3 at, float near) const;
     // Whether the mesh leads from here to within `slack` of the point.
-    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f);
+    // With `inViewWithin`, the point must also be in plain view from the path's end: a ray from
+    // there meets the first thing within that distance of it.
+    bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f, float inViewWithin = 0);
     std::string Held() const;
     void CountProps();
+    bool Noticed(tv::Vector3 me, CRProp& prop);
+    // Loose props this bot has had in view this round; only these can be fetched.
+    std::vector<tv::Ref<CRProp>> noticed_;
     void PlayCop(tv::Vector3 me);
+    bool GoWatchTheWayOut(tv::Vector3 me);
+    // 0: in the prison, 1: sent to the portal house, 2: through a ring (or no way there).
+    int awayStage_ = 0;
+    std::string awayRing_;
+    int64_t quietSince_ = -1;
+    int64_t lastTransmit_ = 0;
+    int transmitChecks_ = 0;
+    int64_t awayAt_ = 0;
     void WalkTo(tv::Vector3 me, tv::Vector3 goal, float arrive = 0.6f);
     void Steer(tv::Vector3 me, tv::Vector3 toward);
     void StickTo(float x, float y);
@@ -110,6 +138,12 @@ private:
     void Press(const char* key);
     void ReleaseKeys();
     void PressStart();
+    void PressRespawn();
+    // Taps a button the device shows, if it is on top where the finger would land.
+    bool TapButton(tv::GameObject* button);
+    int64_t nextTap_ = 0;
+    int64_t lobbySince_ = 0;
+    int64_t respawnAt_ = -1;
     float Yaw() const;
 
     tv::Random random_;
@@ -137,9 +171,6 @@ private:
     int64_t boxSince_ = -1;
     std::vector<const CRPropBox*> boxesTried_;
     int lastProps_ = 0;
-    // Set once the bot has been carried by a portal this round (its position jumped).
-    bool portalUsed_ = false;
-    tv::Vector3 lastPosition_;
     // Open doors and fitted ladders change where one can walk: the mesh is rebuilt when they do.
     int worldShape_ = -1;
     int64_t nextPlan_ = 0;
@@ -151,6 +182,8 @@ private:
     std::vector<std::pair<tv::Vector3, int64_t>> setAside_;
     int sceneLoads_ = -1;
     int64_t meshBuiltAt_ = -1000;
+    int pendingShape_ = -1;
+    int64_t pendingSince_ = 0;
     // The last look around; eyes are not redrawn every frame.
     Sighting lastLook_;
     int64_t lookedAt_ = -1000;
