@@ -148,6 +148,14 @@ class Map:
             wall_z("OuterWest", z0, z1, x0 - t / 2, H, t, wall),
             wall_z("OuterEast", z0, z1, x1 + t / 2, H, t, wall),
         ]
+        # A parapet along the south wall's top, open only where the ladders come over: the top is no
+        # walkway, and beyond the landing strip the outside drops into nothing. The corner towers
+        # close the other walls' tops.
+        P = 2.2
+        cuts = sorted(p["ladders"])
+        edges = [x0 - t / 2] + [e for lx in cuts for e in (lx - 1.5, lx + 1.5)] + [x1 + t / 2]
+        for i in range(0, len(edges), 2):
+            kids.append(wall_x("ParapetSouth%d" % (i // 2 + 1), edges[i], edges[i + 1], z0 - t / 2, P, t, wall, H))
         for i, tw in enumerate(p["towers"]):
             kids.append(solid("Tower%d" % (i + 1), (tw[0], H + 1.5, tw[1]), (2.4, 3, 2.4), stone))
             kids.append(solid("TowerRoof%d" % (i + 1), (tw[0], H + 3.2, tw[1]), (3, 0.4, 3), self.c("roof")))
