@@ -6,7 +6,13 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
 
 namespace tv::nav {
 
@@ -31,16 +37,22 @@ struct BuildScratch {
     }
 };
 
+// Queries of the threads that share a tile only read it.
+constexpr int kQueryNodes = 2048;
+// Built tiles the process keeps: a few maps times their door states.
+constexpr size_t kTilesKept = 64;
+
 }  // namespace
 
-NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {}
+struct NavMesh::Tile {
+    dtNavMesh* mesh = nullptr;
+    int polygons = 0;
+    ~Tile() { dtFreeNavMesh(mesh); }
+};
 
-NavMesh::~NavMesh() {
-    dtFreeNavMeshQuery(query_);
-    dtFreeNavMesh(mesh_);
-}
+namespace {
 
-Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavGeometry& g, const NavSettings& s) {
+Result<std::shared_ptr<const NavMesh::Tile>> BuildTile(const NavGeometry& g, const NavSettings& s) {
     if (g.empty()) return Fail("navigation mesh: no geometry");
     const int nverts = static_cast<int>(g.vertices.size() / 3);
     const int ntris = static_cast<int>(g.triangles.size() / 3);
@@ -130,18 +142,43 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavGeometry& g, const NavS
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return Fail("navigation mesh: tile data failed");
 
-    std::shared_ptr<NavMesh> nav(new NavMesh());
-    nav->mesh_ = dtAllocNavMesh();
-    if (!nav->mesh_ || dtStatusFailed(nav->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+    auto tile = std::make_shared<NavMesh::Tile>();
+    tile->mesh = dtAllocNavMesh();
+    if (!tile->mesh || dtStatusFailed(tile->mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
         return Fail("navigation mesh: tile rejected");
     }
+    tile->polygons = b.pmesh->npolys;
+    return std::shared_ptr<const NavMesh::Tile>(std::move(tile));
+}
+
+}  // namespace
+
+NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {}
+
+NavMesh::~NavMesh() {
+    dtFreeNavMeshQuery(query_);
+}
+
+int NavMesh::polygonCount() const {
+    return tile_->polygons;
+}
+
+Result<std::shared_ptr<NavMesh>> NavMesh::Over(std::shared_ptr<const Tile> tile) {
+    std::shared_ptr<NavMesh> nav(new NavMesh());
+    nav->tile_ = std::move(tile);
     nav->query_ = dtAllocNavMeshQuery();
-    if (!nav->query_ || dtStatusFailed(nav->query_->init(nav->mesh_, 2048)))
+    if (!nav->query_ || dtStatusFailed(nav->query_->init(nav->tile_->mesh, kQueryNodes)))
         return Fail("navigation mesh: query failed");
-    nav->polygons_ = b.pmesh->npolys;
     return nav;
 }
+
+Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavGeometry& g, const NavSettings& s) {
+    auto tile = BuildTile(g, s);
+    if (!tile) return Fail(tile.error());
+    return Over(std::move(tile.value()));
+}
+
 
 bool NavMesh::NearestPoint(Vector3 p, Vector3& out) const {
     const float ext[3] = {searchExtent.x, searchExtent.y, searchExtent.z};
@@ -184,20 +221,101 @@ bool NavMesh::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) 
     return true;
 }
 
+namespace {
+
+// Built tiles by digest, for every thread of the process. A tile being built is a future the
+// others wait on, so no two threads build the same one.
+struct Built {
+    std::shared_ptr<const NavMesh::Tile> tile;
+    std::string error;
+};
+struct TileStore {
+    std::mutex mutex;
+    std::map<uint64_t, std::shared_future<Built>> tiles;
+    std::deque<uint64_t> order;  // oldest first
+    std::atomic<int> builds{0};
+};
+
+TileStore& Tiles() {
+    static TileStore store;  // process-wide on purpose: the devices of a match share their tiles
+    return store;
+}
+
+uint64_t Digest(const NavGeometry& g, const NavSettings& s) {
+    uint64_t h = g.Hash();
+    float f[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
+    unsigned char bytes[sizeof f];
+    std::memcpy(bytes, f, sizeof f);
+    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+Built SharedTile(uint64_t digest, const NavGeometry& geometry, const NavSettings& settings) {
+    TileStore& store = Tiles();
+    std::promise<Built> promise;
+    std::shared_future<Built> future;
+    bool mine = false;
+    {
+        std::lock_guard lock(store.mutex);
+        if (auto it = store.tiles.find(digest); it != store.tiles.end()) {
+            future = it->second;
+        } else {
+            future = promise.get_future().share();
+            store.tiles.emplace(digest, future);
+            store.order.push_back(digest);
+            mine = true;
+            // Threads that still hold an evicted tile keep it alive.
+            while (store.order.size() > kTilesKept) {
+                store.tiles.erase(store.order.front());
+                store.order.pop_front();
+            }
+        }
+    }
+    if (mine) {
+        Built b;
+        if (auto tile = BuildTile(geometry, settings)) {
+            b.tile = std::move(tile.value());
+            ++store.builds;
+        } else {
+            b.error = tile.error();
+        }
+        promise.set_value(std::move(b));
+    }
+    return future.get();
+}
+
+}  // namespace
+
 Result<NavMeshPtr> NavMeshCache::GetOrBuild(const std::string& key, const NavGeometry& geometry,
                                             const NavSettings& settings) {
-    uint64_t hash = geometry.Hash();
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
-    if (it != entries_.end() && it->second.hash == hash) return it->second.mesh;
-    auto built = NavMesh::Build(geometry, settings);
-    if (!built) return Fail(built.error());
-    ++builds_;
-    NavMeshPtr mesh = *built;
-    if (it != entries_.end())
-        it->second = {hash, mesh};
-    else
-        entries_.push_back({key, {hash, mesh}});
-    return mesh;
+    const uint64_t digest = Digest(geometry, settings);
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.hash == digest && e.key == key; });
+    if (it != entries_.end()) {
+        std::rotate(it, it + 1, entries_.end());
+        return entries_.back().mesh;
+    }
+    Built built = SharedTile(digest, geometry, settings);
+    if (!built.tile) return Fail(built.error);
+    auto mesh = NavMesh::Over(built.tile);
+    if (!mesh) return Fail(mesh.error());
+    size_t shapes = std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
+    if (shapes >= kShapesPerKey)
+        entries_.erase(std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; }));
+    entries_.push_back({key, digest, mesh.value()});
+    return entries_.back().mesh;
+}
+
+void NavMeshCache::Clear() {
+    entries_.clear();
+    TileStore& store = Tiles();
+    std::lock_guard lock(store.mutex);
+    store.tiles.clear();
+    store.order.clear();
+}
+
+int NavMeshCache::builds() {
+    return Tiles().builds;
 }
 
 }  // namespace tv::nav

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/nav/NavMesh.h"
 
 namespace {
@@ -63,6 +65,51 @@ TEST(NavMeshTest, CacheBuildsOncePerSceneUntilItsGeometryChanges) {
     ASSERT_TRUE(c.ok());
     EXPECT_NE(a->get(), c->get());
     EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 2);
+}
+
+// Doors open and shut: each shape is built once, and a shape seen before comes back without a build.
+TEST(NavMeshTest, CacheKeepsSeveralShapesOfAScene) {
+    tv::nav::NavMeshCache::Clear();
+    int before = tv::nav::NavMeshCache::builds();
+    NavGeometry shut = WalledFloor();
+    shut.AddBox({8, 1.5f, 0}, {2, 1.5f, 0.3f}, tv::Quaternion::Identity());  // closes the gap
+    auto open = tv::nav::NavMeshCache::GetOrBuild("Yard", WalledFloor());
+    auto closed = tv::nav::NavMeshCache::GetOrBuild("Yard", shut);
+    auto again = tv::nav::NavMeshCache::GetOrBuild("Yard", WalledFloor());
+    ASSERT_TRUE(open.ok() && closed.ok() && again.ok());
+    EXPECT_EQ(open->get(), again->get());
+    EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 2);
+    std::vector<tv::Vector3> corners;
+    EXPECT_TRUE((*open)->FindPath({-5, 0, -5}, {-5, 0, 5}, corners));
+    ASSERT_TRUE((*closed)->FindPath({-5, 0, -5}, {-5, 0, 5}, corners));
+    EXPECT_GT(std::fabs(corners.back().z - 5), 2);  // no way across: it stops short
+}
+
+// Devices on their own threads share one build of a shape, each with a query of its own.
+TEST(NavMeshTest, ThreadsShareOneBuildAndFindTheSamePaths) {
+    tv::nav::NavMeshCache::Clear();
+    int before = tv::nav::NavMeshCache::builds();
+    const NavGeometry g = WalledFloor();
+    std::vector<tv::Vector3> paths[4];
+    const tv::nav::NavMesh* meshes[4] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            auto mesh = tv::nav::NavMeshCache::GetOrBuild("Yard", g);
+            if (!mesh) return;
+            meshes[i] = mesh->get();
+            for (int k = 0; k < 200; ++k) (*mesh)->FindPath({-5, 0, -5}, {-5, 0, 5}, paths[i]);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 1);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(meshes[i], nullptr);
+        EXPECT_GE(paths[i].size(), 3u);
+        EXPECT_EQ(paths[i].size(), paths[0].size());
+        for (size_t k = 0; k < paths[i].size() && k < paths[0].size(); ++k)
+            EXPECT_TRUE(paths[i][k] == paths[0][k]);
+        for (int j = 0; j < i; ++j) EXPECT_NE(meshes[i], meshes[j]);
+    }
 }
 
 }  // namespace

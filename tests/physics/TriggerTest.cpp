@@ -143,6 +143,35 @@ TEST_F(PhysicsTest, TriggersMovedByTheirTransformMeetStaticCollidersAndControlle
     EXPECT_EQ(Count("Robber: enter Bullet"), 1);
 }
 
+// Still pairs keep their last answer between steps; a resize, a move or a layer change asks again.
+TEST_F(PhysicsTest, AStillTriggerAndBoxKeepTheirContactUntilOneOfThemChanges) {
+    Box("Zone", {0, 0, 0}, {2, 2, 2}, true, 3)->gameObject()->AddComponent<ContactRecorder>();
+    tv::BoxCollider* crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, false, 4);
+    crate->gameObject()->AddComponent<ContactRecorder>();
+    dev.StepFrames(30);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Zone: enter Crate", "Crate: enter Zone"}));
+    crate->SetCenter({5, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 1);
+    crate->SetCenter({0, 0, 0});
+    crate->transform()->SetPosition({0.5f, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: enter Crate"), 2);
+    crate->transform()->SetPosition({1.2f, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 1);
+    crate->SetSize({0.1f, 0.1f, 0.1f});  // the same pose, a new shape
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 2);
+    crate->transform()->SetPosition({0, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: enter Crate"), 3);
+    tv::Physics::IgnoreLayerCollision(3, 4);
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 3);
+    EXPECT_EQ(Journal().size(), 12u);
+}
+
 TEST_F(PhysicsTest, LayersThatDoNotCollideMakeNoTriggerContacts) {
     tv::Physics::IgnoreLayerCollision(3, 4);
     Box("Zone", {0, 0, 0}, {2, 2, 2}, true, 3)->gameObject()->AddComponent<ContactRecorder>();
