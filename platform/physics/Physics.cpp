@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/GameObject.h"
@@ -24,6 +25,48 @@ constexpr float kTouchTolerance = 1e-3f;
 float QueryLength(float maxDistance) {
     return std::min(maxDistance, kFarAway);
 }
+
+// Contact tests between two boxes (trigger volumes against crates, walls and floors): Bullet's
+// exact box-box test, which the simulation uses too, instead of the general convex test with its
+// penetration solve that contact tests take by default and that cost more than all the rest of a
+// step. Boxes only: the answers for other shapes are left to Bullet.
+class BoxBoxContactTest : public btCollisionAlgorithm {
+public:
+    explicit BoxBoxContactTest(const btCollisionAlgorithmConstructionInfo& ci) : btCollisionAlgorithm(ci) {}
+    ~BoxBoxContactTest() override {
+        if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* out) override {
+        if (!manifold_) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+        out->setPersistentManifold(manifold_);
+        btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+        input.m_transformA = a->getWorldTransform();
+        input.m_transformB = b->getWorldTransform();
+        btBoxBoxDetector detector(static_cast<const btBoxShape*>(a->getCollisionShape()),
+                                  static_cast<const btBoxShape*>(b->getCollisionShape()));
+        detector.getClosestPoints(input, *out, info.m_debugDraw);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_) manifolds.push_back(manifold_);
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper*,
+                                                       const btCollisionObjectWrapper*) override {
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxBoxContactTest));
+            return new (mem) BoxBoxContactTest(ci);
+        }
+    };
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+};
 
 }  // namespace
 
@@ -59,6 +102,8 @@ Physics::Physics(Device& device) : device_(device) {
     layerMatrix_.fill(0xffffffffu);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    boxBoxTest_ = std::make_unique<BoxBoxContactTest::CreateFunc>();
+    dispatcher_->registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxBoxTest_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

@@ -172,6 +172,27 @@ TEST_F(PhysicsTest, AStillTriggerAndBoxKeepTheirContactUntilOneOfThemChanges) {
     EXPECT_EQ(Journal().size(), 12u);
 }
 
+// A turned volume reaches out with its corner; a crate beside it is inside or not by that corner.
+TEST_F(PhysicsTest, TurnedBoxesOverlapByTheirCornersOnly) {
+    struct Case {
+        float crateX;
+        bool inside;
+    } cases[] = {{1.8f, true}, {2.0f, false}, {-1.8f, true}, {1.3f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crateX);
+        Journal().clear();
+        tv::BoxCollider* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+        zone->transform()->SetRotation(tv::Quaternion::Euler(0, 45, 0));
+        tv::BoxCollider* crate = Box("Crate", {c.crateX, 0, 0}, {1, 1, 1});
+        zone->gameObject()->AddComponent<ContactRecorder>();
+        dev.StepFrames(2);
+        EXPECT_EQ(Count("Zone: enter Crate"), c.inside ? 1 : 0);
+        tv::Destroy(zone->gameObject());
+        tv::Destroy(crate->gameObject());
+        dev.StepFrames(1);
+    }
+}
+
 TEST_F(PhysicsTest, LayersThatDoNotCollideMakeNoTriggerContacts) {
     tv::Physics::IgnoreLayerCollision(3, 4);
     Box("Zone", {0, 0, 0}, {2, 2, 2}, true, 3)->gameObject()->AddComponent<ContactRecorder>();
