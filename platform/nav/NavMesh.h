@@ -1,7 +1,8 @@
 #pragma once
-// A navigation mesh built with Recast from triangles, and path queries on it with Detour. One mesh
-// is one tile covering the geometry's bounds. The built tile never changes, so devices on several
-// threads share it; each NavMesh keeps its own query, which is not thread-safe.
+// A navigation mesh built with Recast from triangles, and path queries on it with Detour. The mesh is
+// cut into square tiles, each built from the triangles that reach it, so a door that moves rebuilds
+// only the tiles around it. A built mesh never changes, so devices on several threads share it;
+// each NavMesh keeps its own query, which is not thread-safe.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,32 +55,33 @@ public:
 
     Vector3 searchExtent{2, 4, 2};
 
-    struct Tile;  // the built Detour mesh, immutable once made
+    struct Shared;  // the built Detour mesh, immutable once made
 
 private:
     NavMesh();
     friend class NavMeshCache;
-    // A query of its own over a built tile.
-    static Result<std::shared_ptr<NavMesh>> Over(std::shared_ptr<const Tile> tile);
-    std::shared_ptr<const Tile> tile_;
+    // A query of its own over a built mesh.
+    static Result<std::shared_ptr<NavMesh>> Over(std::shared_ptr<const Shared> shared);
+    std::shared_ptr<const Shared> shared_;
     dtNavMeshQuery* query_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
 };
 
 using NavMeshPtr = std::shared_ptr<const NavMesh>;
 
-// Meshes by key (a scene's name) and geometry digest. Built tiles are kept for the whole process,
-// so the devices of one match build each shape of a map once between them (the first to ask builds,
+// Meshes by key (a scene's name) and geometry digest. Built meshes and tiles are kept for the whole
+// process, so the devices of one match build each shape of a map once between them (the first to ask builds,
 // the others wait for it); each thread keeps its last few shapes per key (doors open and shut) with
 // queries of its own.
 class NavMeshCache {
 public:
     static Result<NavMeshPtr> GetOrBuild(const std::string& key, const NavGeometry& geometry,
                                          const NavSettings& settings = {});
-    // Forgets this thread's meshes and the process's built tiles.
+    // Forgets this thread's meshes and the process's built meshes and tiles.
     static void Clear();
-    // Tiles built by the process since it started.
+    // Meshes and tiles built by the process since it started.
     static int builds();
+    static int tileBuilds();
 
     static constexpr size_t kShapesPerKey = 8;
 

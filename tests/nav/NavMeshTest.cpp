@@ -85,6 +85,32 @@ TEST(NavMeshTest, CacheKeepsSeveralShapesOfAScene) {
     EXPECT_GT(std::fabs(corners.back().z - 5), 2);  // no way across: it stops short
 }
 
+// A crate set down in one corner of a big yard rebuilds the tiles around it, not the whole yard; the
+// way round it and the way across the rest stay as they were.
+TEST(NavMeshTest, AChangeInOneCornerRebuildsOnlyTheTilesItTouches) {
+    tv::nav::NavMeshCache::Clear();
+    NavGeometry yard;
+    yard.AddBox({0, -0.5f, 0}, {32, 0.5f, 32}, tv::Quaternion::Identity());
+    yard.AddBox({30, 2, 30}, {1, 2, 1}, tv::Quaternion::Identity());  // a tower: the crate adds no height
+    int before = tv::nav::NavMeshCache::tileBuilds();
+    auto plain = tv::nav::NavMeshCache::GetOrBuild("Yard", yard);
+    ASSERT_TRUE(plain.ok()) << plain.error();
+    const int all = tv::nav::NavMeshCache::tileBuilds() - before;
+    EXPECT_GE(all, 9);
+    NavGeometry crated = yard;
+    crated.AddBox({-28, 1, -28}, {1, 1, 1}, tv::Quaternion::Identity());
+    before = tv::nav::NavMeshCache::tileBuilds();
+    auto withCrate = tv::nav::NavMeshCache::GetOrBuild("Yard", crated);
+    ASSERT_TRUE(withCrate.ok()) << withCrate.error();
+    EXPECT_LE(tv::nav::NavMeshCache::tileBuilds() - before, 4);
+    std::vector<tv::Vector3> corners;
+    ASSERT_TRUE((*withCrate)->FindPath({-30, 0, -28}, {-26, 0, -28}, corners));
+    EXPECT_GE(corners.size(), 3u);  // round the crate
+    ASSERT_TRUE((*withCrate)->FindPath({-20, 0, 18}, {25, 0, -25}, corners));
+    EXPECT_EQ(corners.size(), 2u);  // open ground, across tile edges: straight
+    EXPECT_NEAR(corners.back().x, 25, 0.3f);
+}
+
 // Devices on their own threads share one build of a shape, each with a query of its own.
 TEST(NavMeshTest, ThreadsShareOneBuildAndFindTheSamePaths) {
     tv::nav::NavMeshCache::Clear();
