@@ -137,7 +137,7 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
 
         std::string error;
         auto each = [&](const std::function<void(int, tv::Device&)>& f) {
-            for (size_t i = 0; i < ls.size(); ++i) ls[i].Run([&](tv::Device& d) { f(static_cast<int>(i), d); });
+            ls.RunEach([&](size_t i, tv::Device& d) { f(static_cast<int>(i), d); });
         };
         each([&](int i, tv::Device& d) {
             d.Service<tv::ColliderPicking>();
@@ -198,12 +198,13 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
         int64_t frame = 0;
         bool allEnded = false;
         while (frame < limit && !allEnded) {
-            // The runner's frame with the watch folded into each device's turn: one hand-over per
-            // device and frame instead of two.
+            // The runner's frame with the watch folded into each device's turn, handed from device
+            // to device: one hand-over per device and frame.
             relay->Step();
             ++frame;
             allEnded = true;
-            for (size_t k = 0; k < ls.size(); ++k) ls[k].Run([&, i = static_cast<int>(k)](tv::Device& d) {
+            ls.RunEach([&](size_t k, tv::Device& d) {
+                const int i = static_cast<int>(k);
                 d.Step();
                 Watch& w = watch[static_cast<size_t>(i)];
                 CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();

@@ -151,8 +151,9 @@ private:
     friend class SceneManager;
     friend class Component;
     GameObject(World& world, std::string name);
+    // The components of type T in this subtree, depth first; a false from `f` ends the walk.
     template <class T, class F>
-    void VisitPreOrder(bool includeInactive, F&& f) const;
+    bool VisitPreOrder(bool includeInactive, F&& f) const;
 
     World* world_;
     std::string name_;
@@ -188,12 +189,15 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T, class F>
-void GameObject::VisitPreOrder(bool includeInactive, F&& f) const {
-    if (!includeInactive && !activeInHierarchy_) return;
+bool GameObject::VisitPreOrder(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_) return true;
     for (auto& c : components_)
         if (!c->destroyed_ && IsTypeOrDerived(c->Type(), T::StaticType()))
-            if (!f(static_cast<T*>(c.get()))) return;
-    for (Transform* ch : transform_.children_) ch->gameObject_->VisitPreOrder<T>(includeInactive, f);
+            if (!f(static_cast<T*>(c.get()))) return false;
+    // A visitor that has had enough stops the whole walk, not only this object's part of it.
+    for (Transform* ch : transform_.children_)
+        if (!ch->gameObject_->VisitPreOrder<T>(includeInactive, f)) return false;
+    return true;
 }
 
 template <class T>

@@ -4,51 +4,54 @@ namespace tv {
 
 DeviceThread::DeviceThread(DeviceOptions options) {
     thread_ = std::thread([this, options] { Loop(options); });
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return ready_; });
+    for (uint32_t s = state_.load(std::memory_order_acquire); s == kBooting; s = state_.load(std::memory_order_acquire))
+        state_.wait(s, std::memory_order_acquire);
 }
 
 DeviceThread::~DeviceThread() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    cv_.notify_all();
+    state_.store(kStop, std::memory_order_release);
+    state_.notify_one();
     thread_.join();
+}
+
+void DeviceThread::Start(const std::function<void(Device&)>* task, DeviceThread* next,
+                         std::atomic<uint32_t>* finished) {
+    task_ = task;
+    next_ = next;
+    finished_ = finished;
+    state_.store(kTask, std::memory_order_release);
+    state_.notify_one();
 }
 
 void DeviceThread::Loop(DeviceOptions options) {
     Device device(std::move(options));
-    {
-        std::lock_guard lock(mutex_);
-        ready_ = true;
-    }
-    cv_.notify_all();
+    state_.store(kIdle, std::memory_order_release);
+    state_.notify_one();
     for (;;) {
-        std::function<void(Device&)> task;
-        {
-            std::unique_lock lock(mutex_);
-            cv_.wait(lock, [&] { return hasTask_ || stop_; });
-            if (stop_ && !hasTask_) return;
-            task = std::move(task_);
-            hasTask_ = false;
+        uint32_t s = state_.load(std::memory_order_acquire);
+        if (s == kIdle) {
+            state_.wait(s, std::memory_order_acquire);
+            continue;
         }
-        task(device);
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
+        if (s == kStop) return;
+        (*task_)(device);
+        DeviceThread* next = next_;
+        std::atomic<uint32_t>* finished = finished_;
+        // Idle before the hand-over: the next device's work may end in a new task for this one.
+        state_.store(kIdle, std::memory_order_relaxed);
+        if (next) {
+            next->Start(next->task_, next->next_, finished);
+        } else {
+            finished->store(1, std::memory_order_release);
+            finished->notify_one();
         }
-        cv_.notify_all();
     }
 }
 
 void DeviceThread::Run(const std::function<void(Device&)>& fn) {
-    std::unique_lock lock(mutex_);
-    task_ = fn;
-    hasTask_ = true;
-    done_ = false;
-    cv_.notify_all();
-    cv_.wait(lock, [&] { return done_; });
+    std::atomic<uint32_t> finished{0};
+    Start(&fn, nullptr, &finished);
+    while (finished.load(std::memory_order_acquire) == 0) finished.wait(0, std::memory_order_acquire);
 }
 
 DeviceThread& Lockstep::Add(DeviceOptions options) {
@@ -56,9 +59,23 @@ DeviceThread& Lockstep::Add(DeviceOptions options) {
     return *devices_.back();
 }
 
+void Lockstep::RunEach(const std::function<void(size_t, Device&)>& fn) {
+    if (devices_.empty()) return;
+    tasks_.resize(devices_.size());
+    for (size_t i = 0; i < devices_.size(); ++i) tasks_[i] = [&fn, i](Device& d) { fn(i, d); };
+    // Each device, once done, starts the next with the task and link set here.
+    for (size_t i = 1; i < devices_.size(); ++i) {
+        devices_[i]->task_ = &tasks_[i];
+        devices_[i]->next_ = i + 1 < devices_.size() ? devices_[i + 1].get() : nullptr;
+    }
+    std::atomic<uint32_t> finished{0};
+    devices_[0]->Start(&tasks_[0], devices_.size() > 1 ? devices_[1].get() : nullptr, &finished);
+    while (finished.load(std::memory_order_acquire) == 0) finished.wait(0, std::memory_order_acquire);
+}
+
 void Lockstep::StepFrame() {
     if (between_) between_(frame_);
-    for (auto& d : devices_) d->Step();
+    RunEach([](size_t, Device& d) { d.Step(); });
     ++frame_;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Several devices side by side in one process: each lives on a thread of its own (so that the
 // game's thread_local state is its own), and the lockstep runner steps them one at a time, frame
-// by frame, in a fixed order. Same seeds, same inputs: same run.
-#include <condition_variable>
+// by frame, in a fixed order. Same seeds, same inputs: same run. Hand-overs are futex waits on
+// one atomic per device, and a frame passes from device to device without going back to the runner.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,14 +28,16 @@ public:
     }
 
 private:
+    friend class Lockstep;
+    enum State : uint32_t { kBooting, kIdle, kTask, kStop };
+    // Hands `task` to the device's thread; when it is done, the thread hands `next` on to the next
+    // device of a chain, or the last one raises `finished`.
+    void Start(const std::function<void(Device&)>* task, DeviceThread* next, std::atomic<uint32_t>* finished);
     void Loop(DeviceOptions options);
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::function<void(Device&)> task_;
-    bool hasTask_ = false;
-    bool done_ = false;
-    bool stop_ = false;
-    bool ready_ = false;
+    std::atomic<uint32_t> state_{kBooting};
+    const std::function<void(Device&)>* task_ = nullptr;
+    DeviceThread* next_ = nullptr;
+    std::atomic<uint32_t>* finished_ = nullptr;
     std::thread thread_;
 };
 
@@ -43,6 +46,8 @@ public:
     DeviceThread& Add(DeviceOptions options);
     size_t size() const { return devices_.size(); }
     DeviceThread& operator[](size_t i) { return *devices_[i]; }
+    // Runs `fn(i, device)` on every device in turn, each on its own thread, and waits for the last.
+    void RunEach(const std::function<void(size_t, Device&)>& fn);
 
     // Called between frames, on the runner's thread (the in-process relay delivers here).
     void SetBetweenFrames(std::function<void(int64_t frame)> fn) { between_ = std::move(fn); }
@@ -55,6 +60,7 @@ public:
 private:
     std::vector<std::unique_ptr<DeviceThread>> devices_;
     std::function<void(int64_t)> between_;
+    std::vector<std::function<void(Device&)>> tasks_;
     int64_t frame_ = 0;
 };
 

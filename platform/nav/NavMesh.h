@@ -1,6 +1,8 @@
 #pragma once
-// A navigation mesh built with Recast from triangles, and path queries on it with Detour. One mesh
-// is one tile covering the geometry's bounds; queries are not thread-safe, like the rest of a device.
+// A navigation mesh built with Recast from triangles, and path queries on it with Detour. The mesh is
+// cut into square tiles, each built from the triangles that reach it, so a door that moves rebuilds
+// only the tiles around it. A built mesh never changes, so devices on several threads share it;
+// each NavMesh keeps its own query, which is not thread-safe.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,36 +51,48 @@ public:
     bool FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const;
     // The nearest point on the mesh within `searchExtent`; false when there is none.
     bool NearestPoint(Vector3 p, Vector3& out) const;
-    int polygonCount() const { return polygons_; }
+    int polygonCount() const;
 
     Vector3 searchExtent{2, 4, 2};
 
+    struct Shared;  // the built Detour mesh, immutable once made
+
 private:
     NavMesh();
-    dtNavMesh* mesh_ = nullptr;
+    friend class NavMeshCache;
+    // A query of its own over a built mesh.
+    static Result<std::shared_ptr<NavMesh>> Over(std::shared_ptr<const Shared> shared);
+    std::shared_ptr<const Shared> shared_;
     dtNavMeshQuery* query_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
-    int polygons_ = 0;
 };
 
 using NavMeshPtr = std::shared_ptr<const NavMesh>;
 
-// Meshes by key (a scene's name) and geometry digest: a scene loaded again with the same static
-// geometry reuses its mesh instead of building it anew.
+// Meshes by key (a scene's name) and geometry digest. Built meshes and tiles are kept for the whole
+// process, so the devices of one match build each shape of a map once between them (the first to ask builds,
+// the others wait for it); each thread keeps its last few shapes per key (doors open and shut) with
+// queries of its own.
 class NavMeshCache {
 public:
     static Result<NavMeshPtr> GetOrBuild(const std::string& key, const NavGeometry& geometry,
                                          const NavSettings& settings = {});
-    static void Clear() { entries_.clear(); }
-    static int builds() { return builds_; }
+    // Forgets this thread's meshes and the process's built meshes and tiles.
+    static void Clear();
+    // Meshes and tiles built by the process since it started.
+    static int builds();
+    static int tileBuilds();
+
+    static constexpr size_t kShapesPerKey = 8;
 
 private:
     struct Entry {
+        std::string key;
         uint64_t hash = 0;
         NavMeshPtr mesh;
     };
-    static inline thread_local std::vector<std::pair<std::string, Entry>> entries_;
-    static inline thread_local int builds_ = 0;
+    // Most recently used last.
+    static inline thread_local std::vector<Entry> entries_;
 };
 
 // The solid colliders of the current device's world that do not move: no trigger, no rigid body,

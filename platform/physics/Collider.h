@@ -59,6 +59,7 @@ private:
     btCollisionObject* object_ = nullptr;
     Vector3 shapeScale_;
     uint64_t id_ = 0;
+    uint32_t builds_ = 0;  // Bullet objects made for it: a cached overlap of an older one is stale
     bool moving_ = false;  // has moved by its transform since it was enabled
 };
 

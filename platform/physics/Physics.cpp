@@ -1,8 +1,10 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/GameObject.h"
@@ -23,6 +25,48 @@ constexpr float kTouchTolerance = 1e-3f;
 float QueryLength(float maxDistance) {
     return std::min(maxDistance, kFarAway);
 }
+
+// Contact tests between two boxes (trigger volumes against crates, walls and floors): Bullet's
+// exact box-box test, which the simulation uses too, instead of the general convex test with its
+// penetration solve that contact tests take by default and that cost more than all the rest of a
+// step. Boxes only: the answers for other shapes are left to Bullet.
+class BoxBoxContactTest : public btCollisionAlgorithm {
+public:
+    explicit BoxBoxContactTest(const btCollisionAlgorithmConstructionInfo& ci) : btCollisionAlgorithm(ci) {}
+    ~BoxBoxContactTest() override {
+        if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* out) override {
+        if (!manifold_) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+        out->setPersistentManifold(manifold_);
+        btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+        input.m_transformA = a->getWorldTransform();
+        input.m_transformB = b->getWorldTransform();
+        btBoxBoxDetector detector(static_cast<const btBoxShape*>(a->getCollisionShape()),
+                                  static_cast<const btBoxShape*>(b->getCollisionShape()));
+        detector.getClosestPoints(input, *out, info.m_debugDraw);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_) manifolds.push_back(manifold_);
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper*,
+                                                       const btCollisionObjectWrapper*) override {
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxBoxContactTest));
+            return new (mem) BoxBoxContactTest(ci);
+        }
+    };
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+};
 
 }  // namespace
 
@@ -58,6 +102,8 @@ Physics::Physics(Device& device) : device_(device) {
     layerMatrix_.fill(0xffffffffu);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    boxBoxTest_ = std::make_unique<BoxBoxContactTest::CreateFunc>();
+    dispatcher_->registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxBoxTest_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -169,6 +215,7 @@ void Physics::InsertObject(Collider* c) {
     Transform* t = c->transform();
     c->shapeScale_ = t->lossyScale();
     c->shape_ = c->MakeShape(c->shapeScale_);
+    ++c->builds_;
     Vector3 pos;
     Quaternion rot;
     c->WorldPose(pos, rot);
@@ -319,14 +366,38 @@ void Physics::UpdateContactsOf(Collider* c) {
 
 namespace {
 
-// Overlaps of one collider with the colliders it can have trigger contacts with.
-struct TriggerContacts : btCollisionWorld::ContactResultCallback {
-    TriggerContacts(const Physics& p, Collider* s) : physics(p), self(s) {}
+void PoseOf(const btCollisionObject* o, float out[12]) {
+    const btTransform& t = o->getWorldTransform();
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) out[r * 3 + k] = t.getBasis()[r][k];
+    for (int k = 0; k < 3; ++k) out[9 + k] = t.getOrigin()[k];
+}
+
+}  // namespace
+
+// Overlaps of one collider with the colliders it can have trigger contacts with. A pair whose two
+// objects stand where they stood when last asked keeps its answer; the others go to Bullet.
+struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
+    TriggerContacts(Physics& p, Collider* s) : physics(p), self(s) { PoseOf(s->object(), selfPose); }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         Collider* other = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!other || other == self || other->gameObject() == self->gameObject()) return false;
         if (!self->isTrigger() && !other->isTrigger()) return false;
-        return physics.LayersCollide(self->gameObject()->layer(), other->gameObject()->layer());
+        if (!physics.LayersCollide(self->gameObject()->layer(), other->gameObject()->layer())) return false;
+        CachedOverlap now;
+        std::memcpy(now.poses[0], selfPose, sizeof selfPose);
+        PoseOf(other->object(), now.poses[1]);
+        now.builds[0] = self->builds_;
+        now.builds[1] = other->builds_;
+        now.overlap = false;
+        auto it = physics.overlaps_.find({self->id_, other->id_});
+        if (it != physics.overlaps_.end() && std::memcmp(it->second.poses, now.poses, sizeof now.poses) == 0 &&
+            std::memcmp(it->second.builds, now.builds, sizeof now.builds) == 0) {
+            if (it->second.overlap) found.insert(other);
+            return false;
+        }
+        asked.push_back({other, now});
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -337,17 +408,27 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
         if (Collider* other = ColliderOf(o)) found.insert(other);
         return 0;
     }
-    const Physics& physics;
+    // What Bullet answered, kept for the next step.
+    void Remember() {
+        if (physics.overlaps_.size() > kMaxCachedOverlaps) physics.overlaps_.clear();
+        for (auto& [other, pair] : asked) {
+            pair.overlap = found.count(other) > 0;
+            physics.overlaps_[{self->id_, other->id_}] = pair;
+        }
+    }
+    static constexpr size_t kMaxCachedOverlaps = 1 << 16;
+    Physics& physics;
     Collider* self;
-    std::set<Collider*> found;
+    float selfPose[12];
+    mutable std::vector<std::pair<Collider*, CachedOverlap>> asked;
+    mutable std::set<Collider*> found;
 };
-
-}  // namespace
 
 void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
     if (!c->object_) return;
     TriggerContacts cb(*this, c);
     world_->contactTest(c->object_, cb);
+    cb.Remember();
     for (Collider* other : cb.found) {
         bool first = c->id_ < other->id_;
         PairKey key = first ? PairKey{c->id_, other->id_} : PairKey{other->id_, c->id_};
@@ -402,6 +483,7 @@ void Physics::OnSceneUnloading() {
 
 void Physics::OnSceneLoaded() {
     unloading_ = false;
+    overlaps_.clear();
     for (auto it = contacts_.begin(); it != contacts_.end();)
         it = (it->second.a && it->second.b) ? std::next(it) : contacts_.erase(it);
 }

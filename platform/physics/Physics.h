@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
+struct btCollisionAlgorithmCreateFunc;
 
 namespace tv {
 
@@ -133,6 +135,18 @@ private:
         bool toldA = false, toldB = false;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
+    struct PairHash {
+        size_t operator()(const PairKey& k) const { return k.first * 0x9e3779b97f4a7c15ull ^ k.second; }
+    };
+    // The last narrow-phase answer for a trigger pair (tester, other) and the poses it was found at.
+    // Most trigger pairs are a volume and the static boxes around it, which never move: asking
+    // Bullet again each step would give the same answer at a high price.
+    struct CachedOverlap {
+        float poses[2][12];
+        uint32_t builds[2];
+        bool overlap;
+    };
+    struct TriggerContacts;
 
     void InsertObject(Collider* c);
     void EraseObject(Collider* c);
@@ -146,6 +160,7 @@ private:
 
     Device& device_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> boxBoxTest_;  // outlives the dispatcher
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
@@ -154,6 +169,7 @@ private:
     std::vector<Collider*> colliders_;    // enable order
     std::vector<Transform*> transforms_;  // of each collider, for a cheap scan of moved ones
     std::map<PairKey, Contact> contacts_;
+    std::unordered_map<PairKey, CachedOverlap, PairHash> overlaps_;
     std::array<uint32_t, 32> layerMatrix_;
     Vector3 gravity_{0, -9.81f, 0};
     uint64_t nextId_ = 1;

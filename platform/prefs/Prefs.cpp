@@ -138,7 +138,6 @@ struct Prefs::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
-    sqlite3_stmt* has = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
     unsigned loggedFailures = 0;
@@ -155,13 +154,17 @@ struct Prefs::Impl {
     };
     std::unordered_map<std::string, Held> held;
     bool heldCleared = false;  // a failed clear: keys not held read as missing
+    // What the file said of keys read since their last change here (type 0: no such key; -1: a row
+    // no getter can read). The game asks for some keys every frame; this store is the only writer
+    // of its file while it is open, so the answer stands until we change the key ourselves.
+    std::unordered_map<std::string, Held> read;
 
     ~Impl() { Close(); }
 
     Log& L() const { return log ? *log : CurrentLog(); }
 
     void Close() {
-        for (sqlite3_stmt** s : {&get, &set, &has, &del, &delAll}) {
+        for (sqlite3_stmt** s : {&get, &set, &del, &delAll}) {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
@@ -362,7 +365,6 @@ struct Prefs::Impl {
             {&set,
              "INSERT INTO prefs(key, type, value) VALUES (?1, ?2, ?3) "
              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-            {&has, "SELECT 1 FROM prefs WHERE key = ?1"},
             {&del, "DELETE FROM prefs WHERE key = ?1"},
             {&delAll, "DELETE FROM prefs"},
         };
@@ -419,21 +421,59 @@ struct Prefs::Impl {
                SQLITE_OK;
     }
 
-    // Steps the cached lookup for `key`; true when the key holds a value tagged `wantedType`, which
-    // is then column 1 of `get`. The caller resets `get`.
-    bool Lookup(const std::string& key, int wantedType) {
+    // The stored row of `key` as the getters see it, read once; null when the read failed.
+    const Held* Fetch(const std::string& key) {
+        if (auto it = read.find(key); it != read.end()) return &it->second;
+        if (!get) return nullptr;
+        StatementUse use{get};
         if (!BindKey(get, key)) {
             Fail(Failure::Read, key);
-            return false;
+            return nullptr;
         }
+        Held h;
         int rc = sqlite3_step(get);
-        if (rc == SQLITE_ROW) return sqlite3_column_int(get, 0) == wantedType;
-        if (rc != SQLITE_DONE) Fail(Failure::Read, key);
-        return false;
+        if (rc == SQLITE_ROW) {
+            h.type = -1;
+            const int column = sqlite3_column_type(get, 1);
+            switch (sqlite3_column_int(get, 0)) {
+                case kInt:
+                    if (column == SQLITE_INTEGER) {
+                        h.i = sqlite3_column_int64(get, 1);
+                        if (h.i >= std::numeric_limits<int32_t>::min() && h.i <= std::numeric_limits<int32_t>::max())
+                            h.type = kInt;
+                    }
+                    break;
+                case kFloat:
+                    // SQLite stores a NaN double as NULL; the float tag says what it was.
+                    if (column == SQLITE_FLOAT || column == SQLITE_NULL) {
+                        h.type = kFloat;
+                        h.f = column == SQLITE_FLOAT ? sqlite3_column_double(get, 1)
+                                                     : std::numeric_limits<double>::quiet_NaN();
+                    }
+                    break;
+                case kText:
+                    if (column == SQLITE_TEXT) {
+                        const unsigned char* text = sqlite3_column_text(get, 1);
+                        const int bytes = sqlite3_column_bytes(get, 1);
+                        if (text || bytes == 0) {
+                            h.type = kText;
+                            if (text) h.s.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+                        }
+                    }
+                    break;
+                default:
+                    break;
+            }
+        } else if (rc != SQLITE_DONE) {
+            Fail(Failure::Read, key);
+            return nullptr;
+        }
+        return &read.emplace(key, std::move(h)).first->second;
     }
 
     template <typename BindValue>
     Result<void> Store(const std::string& key, Held value, BindValue bindValue) {
+        read.erase(key);
         if (!set) {
             held[key] = std::move(value);
             return tv::Fail(Report(Failure::Write, key, "no database"));
@@ -504,15 +544,8 @@ int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) const {
         case Impl::HeldRead::NotHeld:
             break;
     }
-    sqlite3_stmt* row = impl_->get;
-    if (!row) return defaultValue;
-    StatementUse use{row};
-    if (!impl_->Lookup(key, kInt)) return defaultValue;
-    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return defaultValue;
-    int64_t v = sqlite3_column_int64(row, 1);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return defaultValue;
-    return static_cast<int32_t>(v);
+    h = impl_->Fetch(key);
+    return h && h->type == kInt ? static_cast<int32_t>(h->i) : defaultValue;
 }
 
 float Prefs::GetFloat(const std::string& key, float defaultValue) const {
@@ -525,19 +558,8 @@ float Prefs::GetFloat(const std::string& key, float defaultValue) const {
         case Impl::HeldRead::NotHeld:
             break;
     }
-    sqlite3_stmt* row = impl_->get;
-    if (!row) return defaultValue;
-    StatementUse use{row};
-    if (!impl_->Lookup(key, kFloat)) return defaultValue;
-    switch (sqlite3_column_type(row, 1)) {
-        case SQLITE_FLOAT:
-            return static_cast<float>(sqlite3_column_double(row, 1));
-        // SQLite stores a NaN double as NULL; the float tag says what it was.
-        case SQLITE_NULL:
-            return std::numeric_limits<float>::quiet_NaN();
-        default:
-            return defaultValue;
-    }
+    h = impl_->Fetch(key);
+    return h && h->type == kFloat ? static_cast<float>(h->f) : defaultValue;
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -550,15 +572,8 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
         case Impl::HeldRead::NotHeld:
             break;
     }
-    sqlite3_stmt* row = impl_->get;
-    if (!row) return defaultValue;
-    StatementUse use{row};
-    if (!impl_->Lookup(key, kText)) return defaultValue;
-    if (sqlite3_column_type(row, 1) != SQLITE_TEXT) return defaultValue;
-    const unsigned char* text = sqlite3_column_text(row, 1);
-    int bytes = sqlite3_column_bytes(row, 1);
-    if (!text) return bytes == 0 ? std::string() : defaultValue;
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+    h = impl_->Fetch(key);
+    return h && h->type == kText ? h->s : defaultValue;
 }
 
 Result<void> Prefs::SetInt(const std::string& key, int32_t value) {
@@ -589,19 +604,12 @@ bool Prefs::HasKey(const std::string& key) const {
         case Impl::HeldRead::NotHeld:
             break;
     }
-    sqlite3_stmt* s = impl_->has;
-    if (!s) return false;
-    StatementUse use{s};
-    if (!impl_->BindKey(s, key)) {
-        impl_->Fail(Failure::Read, key);
-        return false;
-    }
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->Fail(Failure::Read, key);
-    return rc == SQLITE_ROW;
+    h = impl_->Fetch(key);
+    return h && h->type != 0;
 }
 
 Result<void> Prefs::DeleteKey(const std::string& key) {
+    impl_->read.erase(key);
     sqlite3_stmt* s = impl_->del;
     int rc = SQLITE_MISUSE;
     if (!s) return impl_->Settle(rc, Failure::Delete, key, {});
@@ -611,6 +619,7 @@ Result<void> Prefs::DeleteKey(const std::string& key) {
 }
 
 Result<void> Prefs::DeleteAll() {
+    impl_->read.clear();
     sqlite3_stmt* s = impl_->delAll;
     int rc = s ? sqlite3_step(s) : SQLITE_MISUSE;
     std::string reason = rc == SQLITE_DONE ? impl_->lost : impl_->ErrorText(rc);

@@ -1,6 +1,8 @@
 #pragma once
 // Stored settings: one SQLite database per device. Every write is committed at once;
-// reads name an explicit default; a value stored with another type reads as the default.
+// reads name an explicit default; a value stored with another type reads as the default. A key's
+// value is read from the file once and then from memory until this store changes it: while open,
+// the store is its file's only writer.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -59,10 +59,12 @@ float UIRoot::activeHeight() const {
 }
 
 Camera* UIRoot::uiCamera() const {
-    // Looked up once a frame: every widget corner of every hit test and drawing asks for it.
+    // Looked up once a frame: every widget corner of every hit test and drawing asks for it. A root
+    // without a camera (headless devices) is not searched again until the next frame either.
     int64_t frame = gameObject()->world().device().time().frameCount();
-    if (frame != cameraFrame_ || !camera_) {
+    if (frame != cameraFrame_ || (hadCamera_ && !camera_)) {
         camera_ = gameObject()->GetComponentInChildren<Camera>();
+        hadCamera_ = static_cast<bool>(camera_);
         cameraFrame_ = frame;
     }
     return camera_.get();

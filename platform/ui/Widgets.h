@@ -81,6 +81,7 @@ private:
     void FitCamera();
     mutable Ref<Camera> camera_;
     mutable int64_t cameraFrame_ = -1;
+    mutable bool hadCamera_ = false;  // found one this frame (and it may since have gone)
 };
 
 // Groups widgets: its alpha multiplies theirs; its depth orders them before their own depths;

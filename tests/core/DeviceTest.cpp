@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Lockstep.h"
 #include "tests/core/Fixture.h"
@@ -45,6 +46,32 @@ TEST(Devices, TwoDevicesShareNeitherClassWideStateNorSettingsNorLog) {
     EXPECT_EQ(draws[0], draws[1]);
     ls[0].Run([](tv::Device& d) { EXPECT_EQ(d.time().frameCount(), 5); });
     ls[0].Run([](tv::Device&) { tSlot.reset(); });
+}
+
+// A frame handed from device to device: in their order, each on its own thread, every time.
+TEST(Devices, RunEachVisitsTheDevicesInOrderOnTheirOwnThreads) {
+    tv::Lockstep ls;
+    for (int i = 0; i < 4; ++i) ls.Add(tv::DeviceOptions{});
+    std::vector<std::thread::id> threads(4);
+    ls.RunEach([&](size_t i, tv::Device&) { threads[i] = std::this_thread::get_id(); });
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(threads[i], std::this_thread::get_id());
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(threads[i], threads[j]);
+    }
+    std::vector<size_t> order;
+    bool sameThreads = true;
+    for (int round = 0; round < 500; ++round) {
+        ls.RunEach([&](size_t i, tv::Device&) {
+            order.push_back(i);
+            sameThreads = sameThreads && threads[i] == std::this_thread::get_id();
+        });
+        ls[static_cast<size_t>(round % 4)].Run([&](tv::Device&) { order.push_back(9); });
+    }
+    ls.StepFrames(3);
+    ASSERT_EQ(order.size(), 2500u);
+    for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], k % 5 == 4 ? 9u : k % 5) << k;
+    EXPECT_TRUE(sameThreads);
+    ls.RunEach([](size_t, tv::Device& d) { EXPECT_EQ(d.time().frameCount(), 3); });
 }
 
 TEST(Devices, RandomRangesAreInclusiveAndCoverTheirEnds) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/nav/NavMesh.h"
 
 namespace {
@@ -63,6 +65,77 @@ TEST(NavMeshTest, CacheBuildsOncePerSceneUntilItsGeometryChanges) {
     ASSERT_TRUE(c.ok());
     EXPECT_NE(a->get(), c->get());
     EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 2);
+}
+
+// Doors open and shut: each shape is built once, and a shape seen before comes back without a build.
+TEST(NavMeshTest, CacheKeepsSeveralShapesOfAScene) {
+    tv::nav::NavMeshCache::Clear();
+    int before = tv::nav::NavMeshCache::builds();
+    NavGeometry shut = WalledFloor();
+    shut.AddBox({8, 1.5f, 0}, {2, 1.5f, 0.3f}, tv::Quaternion::Identity());  // closes the gap
+    auto open = tv::nav::NavMeshCache::GetOrBuild("Yard", WalledFloor());
+    auto closed = tv::nav::NavMeshCache::GetOrBuild("Yard", shut);
+    auto again = tv::nav::NavMeshCache::GetOrBuild("Yard", WalledFloor());
+    ASSERT_TRUE(open.ok() && closed.ok() && again.ok());
+    EXPECT_EQ(open->get(), again->get());
+    EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 2);
+    std::vector<tv::Vector3> corners;
+    EXPECT_TRUE((*open)->FindPath({-5, 0, -5}, {-5, 0, 5}, corners));
+    ASSERT_TRUE((*closed)->FindPath({-5, 0, -5}, {-5, 0, 5}, corners));
+    EXPECT_GT(std::fabs(corners.back().z - 5), 2);  // no way across: it stops short
+}
+
+// A crate set down in one corner of a big yard rebuilds the tiles around it, not the whole yard; the
+// way round it and the way across the rest stay as they were.
+TEST(NavMeshTest, AChangeInOneCornerRebuildsOnlyTheTilesItTouches) {
+    tv::nav::NavMeshCache::Clear();
+    NavGeometry yard;
+    yard.AddBox({0, -0.5f, 0}, {32, 0.5f, 32}, tv::Quaternion::Identity());
+    yard.AddBox({30, 2, 30}, {1, 2, 1}, tv::Quaternion::Identity());  // a tower: the crate adds no height
+    int before = tv::nav::NavMeshCache::tileBuilds();
+    auto plain = tv::nav::NavMeshCache::GetOrBuild("Yard", yard);
+    ASSERT_TRUE(plain.ok()) << plain.error();
+    const int all = tv::nav::NavMeshCache::tileBuilds() - before;
+    EXPECT_GE(all, 9);
+    NavGeometry crated = yard;
+    crated.AddBox({-28, 1, -28}, {1, 1, 1}, tv::Quaternion::Identity());
+    before = tv::nav::NavMeshCache::tileBuilds();
+    auto withCrate = tv::nav::NavMeshCache::GetOrBuild("Yard", crated);
+    ASSERT_TRUE(withCrate.ok()) << withCrate.error();
+    EXPECT_LE(tv::nav::NavMeshCache::tileBuilds() - before, 4);
+    std::vector<tv::Vector3> corners;
+    ASSERT_TRUE((*withCrate)->FindPath({-30, 0, -28}, {-26, 0, -28}, corners));
+    EXPECT_GE(corners.size(), 3u);  // round the crate
+    ASSERT_TRUE((*withCrate)->FindPath({-20, 0, 18}, {25, 0, -25}, corners));
+    EXPECT_EQ(corners.size(), 2u);  // open ground, across tile edges: straight
+    EXPECT_NEAR(corners.back().x, 25, 0.3f);
+}
+
+// Devices on their own threads share one build of a shape, each with a query of its own.
+TEST(NavMeshTest, ThreadsShareOneBuildAndFindTheSamePaths) {
+    tv::nav::NavMeshCache::Clear();
+    int before = tv::nav::NavMeshCache::builds();
+    const NavGeometry g = WalledFloor();
+    std::vector<tv::Vector3> paths[4];
+    const tv::nav::NavMesh* meshes[4] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            auto mesh = tv::nav::NavMeshCache::GetOrBuild("Yard", g);
+            if (!mesh) return;
+            meshes[i] = mesh->get();
+            for (int k = 0; k < 200; ++k) (*mesh)->FindPath({-5, 0, -5}, {-5, 0, 5}, paths[i]);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(tv::nav::NavMeshCache::builds(), before + 1);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(meshes[i], nullptr);
+        EXPECT_GE(paths[i].size(), 3u);
+        EXPECT_EQ(paths[i].size(), paths[0].size());
+        for (size_t k = 0; k < paths[i].size() && k < paths[0].size(); ++k)
+            EXPECT_TRUE(paths[i][k] == paths[0][k]);
+        for (int j = 0; j < i; ++j) EXPECT_NE(meshes[i], meshes[j]);
+    }
 }
 
 }  // namespace

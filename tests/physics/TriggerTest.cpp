@@ -143,6 +143,56 @@ TEST_F(PhysicsTest, TriggersMovedByTheirTransformMeetStaticCollidersAndControlle
     EXPECT_EQ(Count("Robber: enter Bullet"), 1);
 }
 
+// Still pairs keep their last answer between steps; a resize, a move or a layer change asks again.
+TEST_F(PhysicsTest, AStillTriggerAndBoxKeepTheirContactUntilOneOfThemChanges) {
+    Box("Zone", {0, 0, 0}, {2, 2, 2}, true, 3)->gameObject()->AddComponent<ContactRecorder>();
+    tv::BoxCollider* crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, false, 4);
+    crate->gameObject()->AddComponent<ContactRecorder>();
+    dev.StepFrames(30);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Zone: enter Crate", "Crate: enter Zone"}));
+    crate->SetCenter({5, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 1);
+    crate->SetCenter({0, 0, 0});
+    crate->transform()->SetPosition({0.5f, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: enter Crate"), 2);
+    crate->transform()->SetPosition({1.2f, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 1);
+    crate->SetSize({0.1f, 0.1f, 0.1f});  // the same pose, a new shape
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 2);
+    crate->transform()->SetPosition({0, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: enter Crate"), 3);
+    tv::Physics::IgnoreLayerCollision(3, 4);
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 3);
+    EXPECT_EQ(Journal().size(), 12u);
+}
+
+// A turned volume reaches out with its corner; a crate beside it is inside or not by that corner.
+TEST_F(PhysicsTest, TurnedBoxesOverlapByTheirCornersOnly) {
+    struct Case {
+        float crateX;
+        bool inside;
+    } cases[] = {{1.8f, true}, {2.0f, false}, {-1.8f, true}, {1.3f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crateX);
+        Journal().clear();
+        tv::BoxCollider* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+        zone->transform()->SetRotation(tv::Quaternion::Euler(0, 45, 0));
+        tv::BoxCollider* crate = Box("Crate", {c.crateX, 0, 0}, {1, 1, 1});
+        zone->gameObject()->AddComponent<ContactRecorder>();
+        dev.StepFrames(2);
+        EXPECT_EQ(Count("Zone: enter Crate"), c.inside ? 1 : 0);
+        tv::Destroy(zone->gameObject());
+        tv::Destroy(crate->gameObject());
+        dev.StepFrames(1);
+    }
+}
+
 TEST_F(PhysicsTest, LayersThatDoNotCollideMakeNoTriggerContacts) {
     tv::Physics::IgnoreLayerCollision(3, 4);
     Box("Zone", {0, 0, 0}, {2, 2, 2}, true, 3)->gameObject()->AddComponent<ContactRecorder>();

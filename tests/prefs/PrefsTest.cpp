@@ -246,6 +246,36 @@ TEST_F(PrefsTest, ValuesSurviveReopen) {
     EXPECT_TRUE(log_.Lines().empty());
 }
 
+// Reads are answered from memory once the file has been asked; every change made here is seen at
+// once, whatever was read before it, and the file holds the same when it is opened again.
+TEST_F(PrefsTest, ReadsRememberedBetweenChangesFollowEveryChange) {
+    {
+        Prefs prefs(file_, &log_);
+        EXPECT_EQ(prefs.GetInt("k", 7), 7);
+        EXPECT_FALSE(prefs.HasKey("k"));
+        prefs.SetInt("k", 1);
+        EXPECT_EQ(prefs.GetInt("k", 7), 1);
+        EXPECT_EQ(prefs.GetInt("k", 7), 1);
+        prefs.SetString("k", "one");
+        EXPECT_EQ(prefs.GetInt("k", 7), 7);
+        EXPECT_EQ(prefs.GetString("k", ""), "one");
+        prefs.DeleteKey("k");
+        EXPECT_EQ(prefs.GetString("k", "none"), "none");
+        prefs.SetFloat("f", 0.5f);
+        EXPECT_EQ(prefs.GetFloat("f", 0), 0.5f);
+        prefs.DeleteAll();
+        EXPECT_FALSE(prefs.HasKey("f"));
+        prefs.SetFloat("f", 1.5f);
+        prefs.SetString("s", "");
+    }
+    Prefs again(file_, &log_);
+    EXPECT_EQ(again.GetFloat("f", 0), 1.5f);
+    EXPECT_TRUE(again.HasKey("s"));
+    EXPECT_EQ(again.GetString("s", "x"), "");
+    EXPECT_FALSE(again.HasKey("k"));
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
 TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
     Prefs prefs(file_, &log_);
     prefs.SetInt("a", 1);
