@@ -51,13 +51,15 @@ struct Watch {
     int door = 255;
     bool ended = false;
     int sceneLoads = -1;
+    bool down = false;  // dead on the last frame seen
+    int caught = 0;
 };
 
 }  // namespace
 
 std::string SimDevice::Line() const {
-    return fmt::format("device={} name={} role={} result={} kills={} swings={} props={}", number, name, role, result,
-                       kills, swings, propsUsed);
+    return fmt::format("device={} name={} role={} result={} kills={} caught={} swings={} props={}", number, name, role,
+                       result, kills, caught, swings, propsUsed);
 }
 
 double SimReport::Speedup() const {
@@ -224,6 +226,13 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                 if (mgr->mEDoorOpenOrClose != w.door) line(fmt::format("door={}", w.door = mgr->mEDoorOpenOrClose));
                 if (std::string r = Result(info->mWinOrLose); r != w.result) line("result=" + (w.result = r));
                 if (mgr->mAllIsGameEnd && !w.ended) line("ended"), w.ended = true;
+                // The prison rules credit no kills, so a catch is counted where it lands: a death
+                // during the round.
+                if (CRPlayer* me = CRPlayer::mInstance.get()) {
+                    const bool down = me->getLifeState() == CRLifeState::Died;
+                    if (down && !w.down && !w.ended) ++w.caught, line("caught");
+                    w.down = down;
+                }
                 allEnded = allEnded && w.ended;
                 if (o.traceEveryFrames > 0 && frame % o.traceEveryFrames == 0) {
                     const tv::Vector3 p = info->mPosition;
@@ -247,6 +256,7 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                     dev.result = Result(info->mWinOrLose);
                     dev.kills = info->mKillNum;
                 }
+            dev.caught = watch[static_cast<size_t>(i)].caught;
             if (tv::GameObject* go = tv::Find("BotPilot"))
                 if (auto* pilot = go->GetComponent<CRBotPilot>()) {
                     dev.swings = pilot->swings;

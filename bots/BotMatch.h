@@ -34,6 +34,7 @@ struct SimDevice {
     std::string role = "none";    // cop, robber or none
     std::string result = "none";  // win, lose or none
     int kills = 0;
+    int caught = 0;  // deaths during the round: a robber caught by a cop, or a fall
     int swings = 0;
     int propsUsed = 0;
     std::string Line() const;
