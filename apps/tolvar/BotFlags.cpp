@@ -42,6 +42,11 @@ void AddBotFlags(CLI::App& app, BotFlags& f) {
 
 std::string StartBots(tv::Device& device, const BotFlags& f, const std::string& scene) {
     if (f.bots <= 0) return {};
+    // A local prison map sends nothing to other devices: bots would join its room and never play.
+    for (const char* local : {"CRScene1", "CRScene2", "CRScene3"})
+        if (scene == local)
+            return scene + " is a local map, where no device talks to another; bots play its worldwide twin, " + scene +
+                   "_1";
     auto& client = tv::net::NetClient();
     if (!client.InRoom()) {
         if (auto r = client.Connect(f.version); !r) return r.error();

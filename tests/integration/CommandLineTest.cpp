@@ -91,6 +91,15 @@ TEST_F(CommandLine, BadFlagsExit2WithReadableLimits) {
     }
 }
 
+TEST_F(CommandLine, BotsAreRefusedOnALocalPrisonMap) {
+    Ran r = Run({"--headless", "--scene", "CRScene2", "--bots", "2", "--frames", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("CRScene2 is a local map, where no device talks to another; bots play its worldwide twin, "
+                         "CRScene2_1"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(CommandLine, ConsoleCommandsCheckTheirArgumentsAndFailOnStandardError) {
     struct Case {
         const char* line;
