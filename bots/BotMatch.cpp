@@ -229,7 +229,7 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                 // The prison rules credit no kills, so a catch is counted where it lands: a death
                 // during the round.
                 if (CRPlayer* me = CRPlayer::mInstance.get()) {
-                    const bool down = me->getLifeState() == CRLifeState::Died;
+                    const bool down = me->getLifeState() != CRLifeState::Live;
                     if (down && !w.down && !w.ended) ++w.caught, line("caught");
                     w.down = down;
                 }

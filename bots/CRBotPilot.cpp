@@ -136,6 +136,7 @@ void CRBotPilot::NewRound() {
     meshScene_.clear();
     lookedAt_ = -1000;
     awayStage_ = 0;
+    hallKept_ = false;
     quietSince_ = -1;
     noticed_.clear();
     overUntil_ = 0;
@@ -800,7 +801,11 @@ bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
     if (awayStage_ == 0) {
         // The portal house has no ring back to the yard, and a bomb there wins unless the cop takes
         // it out: the cop stays until the ship calls, and a few quiet seconds say no robber is near.
-        if (!shipCalled) {
+        // Once a ladder is up robbers are over the wall, and the hall's far gate is where one of
+        // them wins the round alone: the cop goes to keep it.
+        bool ladderUp = false;
+        for (CRLadder* l : Seen<CRLadder>()) ladderUp = ladderUp || l->isVisible;
+        if (!shipCalled && !(ladderUp && !hallKept_)) {
             quietSince_ = -1;
             return false;
         }
@@ -813,7 +818,8 @@ bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
                 awayStage_ = 1;
                 awayAt_ = frame_;
                 transmitChecks_ = 0;
-                awayRing_ = "CopToBoatPortal";
+                awayRing_ = shipCalled ? "CopToBoatPortal" : "CopToHallPortal";
+                hallKept_ = hallKept_ || !shipCalled;
                 break;
             }
         return true;

@@ -120,6 +120,7 @@ private:
     bool GoWatchTheWayOut(tv::Vector3 me);
     // 0: in the prison, 1: sent to the portal house, 2: through a ring (or no way there).
     int awayStage_ = 0;
+    bool hallKept_ = false;  // the cop has gone to keep the hall this round
     std::string awayRing_;
     int64_t quietSince_ = -1;
     int64_t lastTransmit_ = 0;
