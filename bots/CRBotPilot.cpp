@@ -1,6 +1,7 @@
 #include "bots/CRBotPilot.h"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 
@@ -296,18 +297,24 @@ void CRBotPilot::PressRespawn() {
         if (b->gameObject()->name() == "Image Button(Respawn)" && TapButton(b->gameObject())) return;
 }
 
-CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range) {
+CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range, const std::vector<tv::Vector3>& guard) {
     // A glance every tenth of a second, as the reaction time is counted in frames anyway.
     if (frame_ - lookedAt_ < 6) return lastLook_;
     lookedAt_ = frame_;
     Sighting best;
-    float bestDist = range;
+    float bestScore = std::numeric_limits<float>::max();
     auto consider = [&](tv::Component* c, bool alive) {
         if (!alive || !c->gameObject()->activeInHierarchy()) return;
         tv::Transform* t = c->transform();
         const float d = Flat(eye, t->position());
-        if (d >= bestDist || !InSight(eye, t)) return;
-        bestDist = d;
+        // Nearest to the watcher, or where there are places to guard, nearest to one of them.
+        float score = d;
+        if (!guard.empty()) {
+            score = std::numeric_limits<float>::max();
+            for (const tv::Vector3& g : guard) score = std::min(score, Flat(g, t->position()));
+        }
+        if (d >= range || score >= bestScore || !InSight(eye, t)) return;
+        bestScore = score;
         best = {true, t->position()};
     };
     if (cops) {
@@ -677,7 +684,12 @@ bool CRBotPilot::RaidBoxes(tv::Vector3 me) {
 void CRBotPilot::PlayCop(tv::Vector3 me) {
     const Skill s = Of(skill);
     const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
-    const Sighting robber = Nearest(false, eye, kCopSight);
+    // Every way out goes up a ladder: once one is up, the robbers nearest it are the ones to stop
+    // and its foot is where the watch is kept.
+    std::vector<tv::Vector3> ladderFeet;
+    for (CRLadder* l : Seen<CRLadder>())
+        if (l->isVisible && l->ladderBottom) ladderFeet.push_back(l->ladderBottom->transform()->position());
+    const Sighting robber = Nearest(false, eye, kCopSight, ladderFeet);
     if (robber.seen != perceived_.seen) {
         if (sightingSince_ < 0) sightingSince_ = frame_;
         if (frame_ - sightingSince_ >= s.reactionFrames) {
@@ -766,6 +778,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
                 }
         }
         if (hasGate && random_.RangeInclusive(0, 1) == 0) spots.assign(1, gate);
+        if (!ladderFeet.empty() && !hallKept_) spots = ladderFeet;
         for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
             tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
             const float a = random_.Range(0.0f, 2 * kPi);
@@ -782,7 +795,8 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
 }
 
 // Once the broadcast says a robber stands at a post of the ship, the cop taps Transmit, is carried
-// to the portal house and takes the ring to the harbour, to meet the crew there.
+// to the portal house and takes the ring to the harbour, to meet the crew there; once a ladder is
+// up and no robber is in sight, it goes to keep the hall's far gate, where one robber alone wins.
 bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
     if (perceived_.seen) {
         if (awayStage_ == 0) quietSince_ = -1;
@@ -790,22 +804,22 @@ bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
     }
     // The broadcast that a robber stands at a ship's post sends the cop to the ship, from wherever.
     const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
+    bool atShip = false, atHall = false, ladderUp = false;
+    for (CRColliderProcess* post : Seen<CRColliderProcess>())
+        atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
+    for (CREscape* z : Seen<CREscape>()) atHall = atHall || Flat(me, z->transform()->position()) < 40;
+    for (CRLadder* l : Seen<CRLadder>()) ladderUp = ladderUp || l->isVisible;
+    const bool toShip = shipCalled && !atShip;
+    const bool toHall = !shipCalled && ladderUp && !atHall;
     if (awayStage_ == 2) {
-        bool atShip = false;
-        for (CRColliderProcess* post : Seen<CRColliderProcess>())
-            atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
-        if (!shipCalled || atShip || frame_ - awayAt_ < 600) return false;
+        if (!(toShip || toHall) || frame_ - awayAt_ < 600) return false;
         awayStage_ = 0;
         quietSince_ = frame_ - 300;
     }
     if (awayStage_ == 0) {
         // The portal house has no ring back to the yard, and a bomb there wins unless the cop takes
-        // it out: the cop stays until the ship calls, and a few quiet seconds say no robber is near.
-        // Once a ladder is up robbers are over the wall, and the hall's far gate is where one of
-        // them wins the round alone: the cop goes to keep it.
-        bool ladderUp = false;
-        for (CRLadder* l : Seen<CRLadder>()) ladderUp = ladderUp || l->isVisible;
-        if (!shipCalled && !(ladderUp && !hallKept_)) {
+        // it out: a few quiet seconds first say no robber is near.
+        if (!toShip && !toHall) {
             quietSince_ = -1;
             return false;
         }
@@ -818,8 +832,8 @@ bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
                 awayStage_ = 1;
                 awayAt_ = frame_;
                 transmitChecks_ = 0;
-                awayRing_ = shipCalled ? "CopToBoatPortal" : "CopToHallPortal";
-                hallKept_ = hallKept_ || !shipCalled;
+                awayRing_ = toShip ? "CopToBoatPortal" : "CopToHallPortal";
+                hallKept_ = true;
                 break;
             }
         return true;

@@ -83,7 +83,7 @@ private:
     };
     void EnsureMesh();
     // The nearest avatar of that side in sight from the eye, if any.
-    Sighting Nearest(bool cops, tv::Vector3 eye, float range);
+    Sighting Nearest(bool cops, tv::Vector3 eye, float range, const std::vector<tv::Vector3>& guard = {});
     void PlayRobber(tv::Vector3 me);
     // Strikes open the nearest closed box it can see; false once it wants no more boxes.
     bool RaidBoxes(tv::Vector3 me);
@@ -120,7 +120,7 @@ private:
     bool GoWatchTheWayOut(tv::Vector3 me);
     // 0: in the prison, 1: sent to the portal house, 2: through a ring (or no way there).
     int awayStage_ = 0;
-    bool hallKept_ = false;  // the cop has gone to keep the hall this round
+    bool hallKept_ = false;  // the cop has left the yard this round (no ring leads back)
     std::string awayRing_;
     int64_t quietSince_ = -1;
     int64_t lastTransmit_ = 0;
