@@ -71,7 +71,8 @@ private:
 }  // namespace
 
 // Only pairs that can produce a collision response get into the pair cache: static or moved-by-
-// transform colliders never collide with each other (trigger contacts are found by contact tests),
+// transform colliders never collide with each other, triggers with nothing (their contacts are
+// found by contact tests),
 // colliders of one object never collide, and the layer matrix is honoured.
 struct PairFilter : btOverlapFilterCallback {
     explicit PairFilter(const Physics& p) : physics(p) {}
@@ -79,6 +80,8 @@ struct PairFilter : btOverlapFilterCallback {
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
         if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+        // A trigger gives no response: a narrow-phase test of it each step would be thrown away.
+        if (!o0->hasContactResponse() || !o1->hasContactResponse()) return false;
         Collider* c0 = ColliderOf(o0);
         Collider* c1 = ColliderOf(o1);
         if (!c0 || !c1) return true;
