@@ -396,7 +396,7 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
         auto it = physics.overlaps_.find({self->id_, other->id_});
         if (it != physics.overlaps_.end() && std::memcmp(it->second.poses, now.poses, sizeof now.poses) == 0 &&
             std::memcmp(it->second.builds, now.builds, sizeof now.builds) == 0) {
-            if (it->second.overlap) found.insert(other);
+            if (it->second.overlap) found.push_back(other);
             return false;
         }
         asked.push_back({other, now});
@@ -408,14 +408,17 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > -kTouchTolerance) return 0;
         const btCollisionObject* o =
             w0->getCollisionObject() == self->object() ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (Collider* other = ColliderOf(o)) found.insert(other);
+        if (Collider* other = ColliderOf(o)) found.push_back(other);
         return 0;
     }
     // What Bullet answered, kept for the next step.
     void Remember() {
+        // A pair answers once per contact point: one entry each.
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
         if (physics.overlaps_.size() > kMaxCachedOverlaps) physics.overlaps_.clear();
         for (auto& [other, pair] : asked) {
-            pair.overlap = found.count(other) > 0;
+            pair.overlap = std::binary_search(found.begin(), found.end(), other);
             physics.overlaps_[{self->id_, other->id_}] = pair;
         }
     }
@@ -424,7 +427,7 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
     Collider* self;
     float selfPose[12];
     mutable std::vector<std::pair<Collider*, CachedOverlap>> asked;
-    mutable std::set<Collider*> found;
+    mutable std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
 };
 
 void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
