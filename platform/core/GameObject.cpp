@@ -87,15 +87,23 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     gameObject_->world().OnReparent(gameObject_, wasRoot);
 }
 
+// A write of the value already there is no change: the bodies and triggers under the object keep
+// their sleep, and nothing below is walked.
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkChanged();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = q.Normalized();
+    // Normalizing a unit quaternion may move its last bits: the stored value itself is no change.
+    if (q == localRotation_) return;
+    Quaternion n = q.Normalized();
+    if (n == localRotation_) return;
+    localRotation_ = n;
     MarkChanged();
 }
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkChanged();
 }
@@ -110,8 +118,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkChanged();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -119,14 +126,22 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
+    if (!parent_ && q == localRotation_) return;
     Quaternion n = q.Normalized();
-    localRotation_ = parent_ ? (parent_->rotation().Inverse() * n).Normalized() : n;
+    Quaternion lr = parent_ ? (parent_->rotation().Inverse() * n).Normalized() : n;
+    if (lr == localRotation_) return;
+    localRotation_ = lr;
     MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    Vector3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Quaternion n = parent_ || !(q == localRotation_) ? q.Normalized() : q;
+    Quaternion lr = parent_ ? (parent_->rotation().Inverse() * n).Normalized() : n;
+    if (lp == localPosition_ && lr == localRotation_) return;
+    localPosition_ = lp;
+    localRotation_ = lr;
+    MarkChanged();
 }
 
 Vector3 Transform::lossyScale() const {

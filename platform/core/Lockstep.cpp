@@ -1,16 +1,33 @@
 #include "platform/core/Lockstep.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace tv {
+
+namespace {
+// Straight to the kernel: the library's wait spins on sched_yield first, which on one core only
+// hands the time slice around the devices that have nothing to do.
+void Wait(std::atomic<uint32_t>& a, uint32_t old) {
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+    while (a.load(std::memory_order_acquire) == old)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&a), FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+}
+void Wake(std::atomic<uint32_t>& a) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&a), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+}  // namespace
 
 DeviceThread::DeviceThread(DeviceOptions options) {
     thread_ = std::thread([this, options] { Loop(options); });
     for (uint32_t s = state_.load(std::memory_order_acquire); s == kBooting; s = state_.load(std::memory_order_acquire))
-        state_.wait(s, std::memory_order_acquire);
+        Wait(state_, s);
 }
 
 DeviceThread::~DeviceThread() {
     state_.store(kStop, std::memory_order_release);
-    state_.notify_one();
+    Wake(state_);
     thread_.join();
 }
 
@@ -20,17 +37,17 @@ void DeviceThread::Start(const std::function<void(Device&)>* task, DeviceThread*
     next_ = next;
     finished_ = finished;
     state_.store(kTask, std::memory_order_release);
-    state_.notify_one();
+    Wake(state_);
 }
 
 void DeviceThread::Loop(DeviceOptions options) {
     Device device(std::move(options));
     state_.store(kIdle, std::memory_order_release);
-    state_.notify_one();
+    Wake(state_);
     for (;;) {
         uint32_t s = state_.load(std::memory_order_acquire);
         if (s == kIdle) {
-            state_.wait(s, std::memory_order_acquire);
+            Wait(state_, s);
             continue;
         }
         if (s == kStop) return;
@@ -43,7 +60,7 @@ void DeviceThread::Loop(DeviceOptions options) {
             next->Start(next->task_, next->next_, finished);
         } else {
             finished->store(1, std::memory_order_release);
-            finished->notify_one();
+            Wake(*finished);
         }
     }
 }
@@ -51,7 +68,7 @@ void DeviceThread::Loop(DeviceOptions options) {
 void DeviceThread::Run(const std::function<void(Device&)>& fn) {
     std::atomic<uint32_t> finished{0};
     Start(&fn, nullptr, &finished);
-    while (finished.load(std::memory_order_acquire) == 0) finished.wait(0, std::memory_order_acquire);
+    while (finished.load(std::memory_order_acquire) == 0) Wait(finished, 0);
 }
 
 DeviceThread& Lockstep::Add(DeviceOptions options) {
@@ -70,7 +87,7 @@ void Lockstep::RunEach(const std::function<void(size_t, Device&)>& fn) {
     }
     std::atomic<uint32_t> finished{0};
     devices_[0]->Start(&tasks_[0], devices_.size() > 1 ? devices_[1].get() : nullptr, &finished);
-    while (finished.load(std::memory_order_acquire) == 0) finished.wait(0, std::memory_order_acquire);
+    while (finished.load(std::memory_order_acquire) == 0) Wait(finished, 0);
 }
 
 void Lockstep::StepFrame() {

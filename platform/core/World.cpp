@@ -43,6 +43,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     go->creationIndex_ = nextCreation_++;
     go->storeIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    ++hierarchyVersion_;
     if (parent) {
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);
@@ -84,6 +85,7 @@ void World::OnRetag(GameObject* go, const std::string& oldTag) {
 }
 
 void World::OnReparent(GameObject* go, bool wasRoot) {
+    ++hierarchyVersion_;
     bool isRoot = go->transform_.parent_ == nullptr;
     if (wasRoot && !isRoot) {
         EraseFrom(roots_, go);
@@ -159,6 +161,7 @@ size_t World::componentCount() const {
 // ---- lifecycle ----
 
 void World::ComponentAdded(Component* c) {
+    ++hierarchyVersion_;
     GameObject* go = c->gameObject_;
     if (!go->activeInHierarchy_ || go->pending_) return;
     c->awoken_ = true;
@@ -248,6 +251,7 @@ void World::MarkActive(GameObject* root, std::vector<Ref<GameObject>>& woke) {
         bool parentActive = !p || p->gameObject()->activeInHierarchy_;
         if (!go->activeSelf_ || !parentActive || go->pending_) continue;
         go->activeInHierarchy_ = true;
+        ++hierarchyVersion_;
         woke.emplace_back(go);
         for (auto it = go->transform_.children_.rbegin(); it != go->transform_.children_.rend(); ++it)
             stack.push_back((*it)->gameObject_);
@@ -275,6 +279,7 @@ void World::Deactivate(GameObject* root) {
     for (GameObject* go : tree)
         if (go->activeInHierarchy_) {
             go->activeInHierarchy_ = false;
+            ++hierarchyVersion_;
             slept.emplace_back(go);
         }
     for (auto& ref : slept) {
@@ -418,6 +423,7 @@ void World::DestroyNow(GameObject* root) {
         if (!r) continue;
         device_.scheduler().StopAllOn(r.get());
         r->activeInHierarchy_ = false;
+        ++hierarchyVersion_;
         for (size_t i = 0; r && i < r->components_.size(); ++i) {
             Component* c = r->components_[i].get();
             if (!c->destroyed_) DisableComponent(c);
@@ -428,6 +434,7 @@ void World::DestroyNow(GameObject* root) {
             Component* c = r->components_[i].get();
             if (c->destroyed_ || !c->awoken_) continue;
             c->destroyed_ = true;
+            ++hierarchyVersion_;
             SafeCall(c, "OnDestroy", [&] { c->OnDestroy(); });
         }
     }
@@ -440,6 +447,7 @@ void World::DestroyNow(GameObject* root) {
     } else {
         EraseFrom(roots_, root);
     }
+    ++hierarchyVersion_;
     // Free children before parents.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* go = it->get();
@@ -467,6 +475,7 @@ void World::DestroyComponentNow(Component* c) {
     DisableComponent(c);
     if (!ref) return;
     c->destroyed_ = true;
+    ++hierarchyVersion_;
     if (c->awoken_) SafeCall(c, "OnDestroy", [&] { c->OnDestroy(); });
     if (!ref) return;
     RemoveFromLists(c);
@@ -484,6 +493,7 @@ void World::DestroyComponentNow(Component* c) {
 void World::MarkPending(GameObject* root, bool pending) {
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
+    ++hierarchyVersion_;
     for (GameObject* go : tree) {
         go->pending_ = pending;
         if (pending) go->activeInHierarchy_ = false;
@@ -499,6 +509,7 @@ void World::ActivateScene(const std::vector<GameObject*>& roots) {
     for (GameObject* r : roots) MarkPending(r, false);
     for (GameObject* r : roots) {
         r->activeInHierarchy_ = false;
+        ++hierarchyVersion_;
         MarkActive(r, woke);
     }
     RunActivationHooks(woke);
@@ -531,6 +542,7 @@ void World::DiscardPending(GameObject* root) {
     CollectTree(root, tree);
     for (GameObject* go : tree)
         for (auto& c : go->components_) c->destroyed_ = true;  // no hooks ever ran
+    ++hierarchyVersion_;
     DestroyNow(root);
 }
 

@@ -43,6 +43,9 @@ public:
     // Roots in scene order (pending objects of a loading scene excluded).
     std::vector<GameObject*> Roots() const;
     size_t objectCount() const { return objects_.size(); }
+    // Moves on whenever an object or component is made, freed, activated, deactivated or moved to
+    // another parent: a lookup through the hierarchy keyed on it need not walk it again until then.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     size_t componentCount() const;
 
     // Deferred to the end of the frame (or after `delay` seconds of game time).
@@ -125,6 +128,7 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     uint64_t nextCreation_ = 1;
+    uint64_t hierarchyVersion_ = 1;
 
     std::vector<Component*> lists_[kListCount];
     bool dirty_[kListCount] = {};

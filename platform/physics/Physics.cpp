@@ -71,7 +71,8 @@ private:
 }  // namespace
 
 // Only pairs that can produce a collision response get into the pair cache: static or moved-by-
-// transform colliders never collide with each other (trigger contacts are found by contact tests),
+// transform colliders never collide with each other, triggers with nothing (their contacts are
+// found by contact tests),
 // colliders of one object never collide, and the layer matrix is honoured.
 struct PairFilter : btOverlapFilterCallback {
     explicit PairFilter(const Physics& p) : physics(p) {}
@@ -79,6 +80,8 @@ struct PairFilter : btOverlapFilterCallback {
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
         if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+        // A trigger gives no response: a narrow-phase test of it each step would be thrown away.
+        if (!o0->hasContactResponse() || !o1->hasContactResponse()) return false;
         Collider* c0 = ColliderOf(o0);
         Collider* c1 = ColliderOf(o1);
         if (!c0 || !c1) return true;
@@ -393,7 +396,7 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
         auto it = physics.overlaps_.find({self->id_, other->id_});
         if (it != physics.overlaps_.end() && std::memcmp(it->second.poses, now.poses, sizeof now.poses) == 0 &&
             std::memcmp(it->second.builds, now.builds, sizeof now.builds) == 0) {
-            if (it->second.overlap) found.insert(other);
+            if (it->second.overlap) found.push_back(other);
             return false;
         }
         asked.push_back({other, now});
@@ -405,14 +408,17 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > -kTouchTolerance) return 0;
         const btCollisionObject* o =
             w0->getCollisionObject() == self->object() ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (Collider* other = ColliderOf(o)) found.insert(other);
+        if (Collider* other = ColliderOf(o)) found.push_back(other);
         return 0;
     }
     // What Bullet answered, kept for the next step.
     void Remember() {
+        // A pair answers once per contact point: one entry each.
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
         if (physics.overlaps_.size() > kMaxCachedOverlaps) physics.overlaps_.clear();
         for (auto& [other, pair] : asked) {
-            pair.overlap = found.count(other) > 0;
+            pair.overlap = std::binary_search(found.begin(), found.end(), other);
             physics.overlaps_[{self->id_, other->id_}] = pair;
         }
     }
@@ -421,7 +427,7 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
     Collider* self;
     float selfPose[12];
     mutable std::vector<std::pair<Collider*, CachedOverlap>> asked;
-    mutable std::set<Collider*> found;
+    mutable std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
 };
 
 void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {

@@ -117,11 +117,18 @@ void Rigidbody::ApplySettings() {
 
 void Rigidbody::Teleport(const btTransform& pose) {
     if (!body_) return;
+    const btTransform& now = body_->getWorldTransform();
+    if (now.getOrigin() == pose.getOrigin() && now.getBasis() == pose.getBasis()) return;
+    // A nudge by a hair (a peer's rounded record of where a resting prop lies) neither wakes the
+    // body nor restarts its count towards sleep; a body that were woken by every record would
+    // never sleep. Any real move wakes it.
+    bool nudge = now.getOrigin().distance2(pose.getOrigin()) <= kNudge * kNudge &&
+                 std::abs(now.getRotation().dot(pose.getRotation())) >= 1 - kNudgeTurn;
     body_->setWorldTransform(pose);
     motion_->setWorldTransform(pose);
     if (!isKinematic_) {
         body_->setInterpolationWorldTransform(pose);
-        body_->activate(true);
+        if (!nudge) body_->activate(true);
     }
 }
 

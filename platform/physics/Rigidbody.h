@@ -67,6 +67,8 @@ private:
     void ApplySettings();
     // The object was moved by its transform.
     void Teleport(const btTransform& pose);
+    static constexpr float kNudge = 0.01f;       // metres
+    static constexpr float kNudgeTurn = 1e-5f;  // of the rotations' dot product, about half a degree
     // The collider carrying this body rebuilds it (kinematic flag or collider changed).
     void Rebuild();
     Collider* collider_ = nullptr;

@@ -59,13 +59,13 @@ float UIRoot::activeHeight() const {
 }
 
 Camera* UIRoot::uiCamera() const {
-    // Looked up once a frame: every widget corner of every hit test and drawing asks for it. A root
-    // without a camera (headless devices) is not searched again until the next frame either.
-    int64_t frame = gameObject()->world().device().time().frameCount();
-    if (frame != cameraFrame_ || (hadCamera_ && !camera_)) {
+    // Every widget corner of every hit test and drawing asks for it: searched again only when the
+    // hierarchy has changed. A root without a camera (headless devices) is not searched each frame.
+    uint64_t version = gameObject()->world().hierarchyVersion();
+    if (version != cameraVersion_ || (hadCamera_ && !camera_)) {
         camera_ = gameObject()->GetComponentInChildren<Camera>();
         hadCamera_ = static_cast<bool>(camera_);
-        cameraFrame_ = frame;
+        cameraVersion_ = version;
     }
     return camera_.get();
 }

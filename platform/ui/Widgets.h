@@ -80,8 +80,8 @@ public:
 private:
     void FitCamera();
     mutable Ref<Camera> camera_;
-    mutable int64_t cameraFrame_ = -1;
-    mutable bool hadCamera_ = false;  // found one this frame (and it may since have gone)
+    mutable uint64_t cameraVersion_ = 0;  // the world's hierarchy version of the last search
+    mutable bool hadCamera_ = false;      // found one then (and it may since have gone)
 };
 
 // Groups widgets: its alpha multiplies theirs; its depth orders them before their own depths;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/core/Fixture.h"
 
 using namespace coretest;
@@ -35,4 +37,49 @@ TEST_F(CoreTest, CameraScreenCentreLiesOnTheNearPlaneAhead) {
     EXPECT_NEAR(s.y, dev.screenHeight() / 2.0f, 0.01);
     tv::Ray ray = cam->ScreenPointToRay({s.x, s.y});
     EXPECT_NEAR(ray.direction.x, 1, 1e-4);
+}
+
+// Physics reads the flag to move bodies: a write of the value already there must not count as a
+// move (a resting body would be woken by it), any other write must, down the whole subtree.
+TEST_F(CoreTest, OnlyWritesThatChangeATransformMarkItAndItsChildren) {
+    auto* parent = Make("P");
+    auto* child = Make("C", parent->transform());
+    tv::Transform* p = parent->transform();
+    tv::Transform* c = child->transform();
+    p->SetPosition({1, 2, 3});
+    p->SetEulerAngles({0, 30, 0});
+    c->SetLocalPosition({0, 0, 1});
+    auto clear = [&] {
+        p->ClearChanged();
+        c->ClearChanged();
+    };
+    const tv::Vector3 pos = p->position();
+    const tv::Quaternion rot = p->rotation();
+    const std::function<void()> same[] = {
+        [&] { p->SetPosition(pos); },
+        [&] { p->SetRotation(rot); },
+        [&] { p->SetPositionAndRotation(pos, rot); },
+        [&] { p->SetLocalScale(p->localScale()); },
+        [&] { c->SetLocalPosition(c->localPosition()); },
+    };
+    for (const auto& write : same) {
+        clear();
+        write();
+        EXPECT_FALSE(p->hasChanged() || c->hasChanged());
+    }
+    const std::function<void()> moves[] = {
+        [&] { p->SetPosition(pos + tv::Vector3(0, 0.001f, 0)); },
+        [&] { p->SetRotation(tv::Quaternion::Euler(0, 31, 0)); },
+        [&] { p->SetPositionAndRotation(pos, tv::Quaternion::Euler(0, 32, 0)); },
+        [&] { p->SetLocalScale({2, 2, 2}); },
+    };
+    for (const auto& write : moves) {
+        clear();
+        write();
+        EXPECT_TRUE(p->hasChanged() && c->hasChanged());
+    }
+    clear();
+    c->SetLocalPosition({0, 0, 2});
+    EXPECT_TRUE(c->hasChanged());
+    EXPECT_FALSE(p->hasChanged());
 }

@@ -135,6 +135,32 @@ TEST_F(PhysicsTest, AColliderMovedByItsTransformWakesAndPushesABodyAtRest) {
     EXPECT_GT(crate->transform()->position().x, 1.5f);
 }
 
+// A peer's record of a resting prop puts it back every few frames where it already lies, or a
+// rounding away from it: the prop must still fall asleep and stay asleep. A real move wakes it.
+TEST_F(PhysicsTest, ABodyAtRestSleepsThroughWritesOfItsOwnPlaceAndWakesOnAMove) {
+    Floor();
+    tv::Rigidbody* crate = Body("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    tv::Transform* t = crate->transform();
+    dev.RunSeconds(1);
+    tv::Vector3 rest = t->position();
+    // Rounded as the wire rounds: to centimetres.
+    tv::Vector3 rounded{std::round(rest.x * 100) / 100, std::round(rest.y * 100) / 100 - 0.004f,
+                        std::round(rest.z * 100) / 100};
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame % 12 == 0) t->SetPositionAndRotation(frame % 24 ? rounded : t->position(), t->rotation());
+        dev.Step();
+    }
+    EXPECT_TRUE(crate->IsSleeping());
+    t->SetPosition(t->position());
+    dev.Step();
+    EXPECT_TRUE(crate->IsSleeping());
+    t->SetPosition(rest + tv::Vector3(0, 1, 0));
+    dev.Step();
+    EXPECT_FALSE(crate->IsSleeping());
+    dev.RunSeconds(1);
+    EXPECT_NEAR(t->position().y, 0.5f, 0.02f);
+}
+
 // Runs a small pile of bodies and a walking controller on a fresh device; returns every final
 // coordinate.
 std::vector<float> RunPile(uint64_t seed) {

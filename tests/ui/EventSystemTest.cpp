@@ -223,3 +223,27 @@ TEST_F(UiTest, WidgetsMapThroughTheUiCameraAndTheVirtualResolution) {
     EXPECT_NEAR(local.x, 5, 1e-3);
     EXPECT_NEAR(local.y, -5, 1e-3);
 }
+
+// The root remembers its camera between lookups: it must see, within the frame, a camera switched
+// off, back on, freed, or a new one placed under it.
+TEST_F(UiTest, TheUiRootFollowsItsCameraComingAndGoing) {
+    LoadUi(R"([{"name": "Camera", "components": [{"type": "Camera", "orthographic": true}]}])");
+    dev.Step();
+    auto* root = Get<tv::UIRoot>("UIRoot");
+    ASSERT_NE(root, nullptr);
+    tv::GameObject* cam = Obj("UIRoot/Camera");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(root->uiCamera(), cam->GetComponent<tv::Camera>());
+    cam->SetActive(false);
+    EXPECT_EQ(root->uiCamera(), nullptr);
+    cam->SetActive(true);
+    EXPECT_EQ(root->uiCamera(), cam->GetComponent<tv::Camera>());
+    dev.world().DestroyImmediate(cam);
+    EXPECT_EQ(root->uiCamera(), nullptr);
+    tv::GameObject* late = dev.world().CreateObject("Late", root->transform());
+    EXPECT_EQ(root->uiCamera(), nullptr);
+    auto* added = late->AddComponent<tv::Camera>();
+    EXPECT_EQ(root->uiCamera(), added);
+    late->transform()->SetParent(nullptr);
+    EXPECT_EQ(root->uiCamera(), nullptr);
+}
