@@ -28,12 +28,10 @@ Box BoxOf(const tv::UIWidget& w) {
     return b;
 }
 
-// The HUD's own buttons (shown or not: a role or a pick-up shows them) against the visible widgets
-// of the open command bar.
-TEST(MapHudTest, TheHudButtonsStayClearOfTheChatCommandBar) {
+// Each scene loaded at a desktop and a phone size, its screens laid out, then `check(width, height)`.
+template <typename Check>
+void AtBothSizes(const std::vector<std::string>& scenes, Check check) {
     RegisterMapComponents();
-    std::vector<std::string> scenes = MapScenes();
-    scenes.push_back("CRPanelsTest");
     for (const std::string& scene : scenes)
         for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 540}}) {
             SCOPED_TRACE(scene + " at " + std::to_string(w) + "x" + std::to_string(h));
@@ -43,54 +41,55 @@ TEST(MapHudTest, TheHudButtonsStayClearOfTheChatCommandBar) {
             tv::Device dev(o);
             ASSERT_TRUE(dev.scenes().LoadSceneNow(scene).ok());
             dev.StepFrames(2);
-            tv::GameObject* hud = FindAny("UIRoot/CRHud");
-            tv::GameObject* bar = FindAny("UIRoot/CRMatchPanels/Match/ChatPanel/CommandBarAnchor/CommandBar");
-            ASSERT_NE(hud, nullptr);
-            ASSERT_NE(bar, nullptr);
-            std::vector<Box> barBoxes;
-            for (auto* wdg : bar->GetComponentsInChildren<tv::UIWidget>())
-                if (wdg->isVisible()) barBoxes.push_back(BoxOf(*wdg));
-            ASSERT_FALSE(barBoxes.empty());
-            int buttons = 0;
-            for (auto* button : hud->GetComponentsInChildren<tv::UIButton>(true)) {
-                auto* face = button->gameObject()->GetComponent<tv::UIWidget>();
-                if (!face) continue;
-                ++buttons;
-                const Box b = BoxOf(*face);
-                EXPECT_GE(b.x0, 0) << button->gameObject()->name();
-                EXPECT_LE(b.x1, static_cast<float>(w)) << button->gameObject()->name();
-                for (const Box& c : barBoxes) EXPECT_FALSE(b.Overlaps(c)) << button->gameObject()->name();
-            }
-            EXPECT_GE(buttons, 4);
+            check(w, h);
         }
+}
+
+// The HUD's own buttons (shown or not: a role or a pick-up shows them) against the visible widgets
+// of the open command bar.
+TEST(MapHudTest, TheHudButtonsStayClearOfTheChatCommandBar) {
+    std::vector<std::string> scenes = MapScenes();
+    scenes.push_back("CRPanelsTest");
+    AtBothSizes(scenes, [](int w, int) {
+        tv::GameObject* hud = FindAny("UIRoot/CRHud");
+        tv::GameObject* bar = FindAny("UIRoot/CRMatchPanels/Match/ChatPanel/CommandBarAnchor/CommandBar");
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(bar, nullptr);
+        std::vector<Box> barBoxes;
+        for (auto* wdg : bar->GetComponentsInChildren<tv::UIWidget>())
+            if (wdg->isVisible()) barBoxes.push_back(BoxOf(*wdg));
+        ASSERT_FALSE(barBoxes.empty());
+        int buttons = 0;
+        for (auto* button : hud->GetComponentsInChildren<tv::UIButton>(true)) {
+            auto* face = button->gameObject()->GetComponent<tv::UIWidget>();
+            if (!face) continue;
+            ++buttons;
+            const Box b = BoxOf(*face);
+            EXPECT_GE(b.x0, 0) << button->gameObject()->name();
+            EXPECT_LE(b.x1, static_cast<float>(w)) << button->gameObject()->name();
+            for (const Box& c : barBoxes) EXPECT_FALSE(b.Overlaps(c)) << button->gameObject()->name();
+        }
+        EXPECT_GE(buttons, 4);
+    });
 }
 
 // The banner stays up through a prison round: the prop bar and the keys line must not sit under it,
 // where it would hide them and take their clicks.
 TEST(MapHudTest, ThePropBarAndKeysLineStayClearOfTheAdvertBanner) {
-    RegisterMapComponents();
-    for (const std::string& scene : MapScenes())
-        for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 540}}) {
-            SCOPED_TRACE(scene + " at " + std::to_string(w) + "x" + std::to_string(h));
-            tv::DeviceOptions o = MapDeviceOptions();
-            o.screenWidth = w;
-            o.screenHeight = h;
-            tv::Device dev(o);
-            ASSERT_TRUE(dev.scenes().LoadSceneNow(scene).ok());
-            dev.StepFrames(2);
-            const tv::ads::AdRect r = tv::ads::LayoutAdverts(w, h).banner;
-            const Box banner{r.x, r.y, r.x + r.w, r.y + r.h};
-            std::vector<std::string> paths{"UIRoot/Keys"};
-            for (int i = 1; i <= 6; ++i)
-                paths.push_back("UIRoot/CRMatchPanels/Match/Image Button(Prop" + std::to_string(i) + ")");
-            for (const std::string& path : paths) {
-                tv::GameObject* go = FindAny(path);
-                ASSERT_NE(go, nullptr) << path;
-                auto* face = go->GetComponent<tv::UIWidget>();
-                ASSERT_NE(face, nullptr) << path;
-                EXPECT_FALSE(BoxOf(*face).Overlaps(banner)) << path;
-            }
+    AtBothSizes(MapScenes(), [](int w, int h) {
+        const tv::ads::AdRect r = tv::ads::LayoutAdverts(w, h).banner;
+        const Box banner{r.x, r.y, r.x + r.w, r.y + r.h};
+        std::vector<std::string> paths{"UIRoot/Keys"};
+        for (int i = 1; i <= 6; ++i)
+            paths.push_back("UIRoot/CRMatchPanels/Match/Image Button(Prop" + std::to_string(i) + ")");
+        for (const std::string& path : paths) {
+            tv::GameObject* go = FindAny(path);
+            ASSERT_NE(go, nullptr) << path;
+            auto* face = go->GetComponent<tv::UIWidget>();
+            ASSERT_NE(face, nullptr) << path;
+            EXPECT_FALSE(BoxOf(*face).Overlaps(banner)) << path;
         }
+    });
 }
 
 // A mark level with the deck's top fights it for depth and shows as a flickering streak.
