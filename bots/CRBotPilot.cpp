@@ -701,7 +701,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         if (robber.seen) perceived_.position = robber.position;
     }
 
-    if (GoWatchTheWayOut(me)) return;
+    if (GoWatchTheWayOut(me, !ladderFeet.empty())) return;
     // A planted bomb comes first, where the cop can get to it: 15 seconds to take it out.
     if (CRWorldState::IsBombInstalled() && !(perceived_.seen && Flat(me, perceived_.position) < kStrikeReach)) {
         tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
@@ -797,18 +797,17 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
 // Once the broadcast says a robber stands at a post of the ship, the cop taps Transmit, is carried
 // to the portal house and takes the ring to the harbour, to meet the crew there; once a ladder is
 // up and no robber is in sight, it goes to keep the hall's far gate, where one robber alone wins.
-bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me) {
+bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me, bool ladderUp) {
     if (perceived_.seen) {
         if (awayStage_ == 0) quietSince_ = -1;
         return false;
     }
     // The broadcast that a robber stands at a ship's post sends the cop to the ship, from wherever.
     const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
-    bool atShip = false, atHall = false, ladderUp = false;
+    bool atShip = false, atHall = false;
     for (CRColliderProcess* post : Seen<CRColliderProcess>())
         atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
     for (CREscape* z : Seen<CREscape>()) atHall = atHall || Flat(me, z->transform()->position()) < 40;
-    for (CRLadder* l : Seen<CRLadder>()) ladderUp = ladderUp || l->isVisible;
     const bool toShip = shipCalled && !atShip;
     const bool toHall = !shipCalled && ladderUp && !atHall;
     if (awayStage_ == 2) {

@@ -117,7 +117,8 @@ private:
     // Loose props this bot has had in view this round; only these can be fetched.
     std::vector<tv::Ref<CRProp>> noticed_;
     void PlayCop(tv::Vector3 me);
-    bool GoWatchTheWayOut(tv::Vector3 me);
+    // `ladderUp`: a ladder stands against the wall, so robbers may already be over it.
+    bool GoWatchTheWayOut(tv::Vector3 me, bool ladderUp);
     // 0: in the prison, 1: sent to the portal house, 2: through a ring (or no way there).
     int awayStage_ = 0;
     bool hallKept_ = false;  // the cop has left the yard this round (no ring leads back)
