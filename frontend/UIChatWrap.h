@@ -1,12 +1,15 @@
 #pragma once
-// Chat lines cut to a fixed width counted in 16-bit text units (a character outside the basic plane
-// counts two). A cut never splits a character: it moves back to the character's start.
+// Chat lines wrapped to the width of the label that shows them, as its font measures the text. A
+// line breaks at a blank where the next word would run over, and inside a word only when the word
+// alone is wider than a line. No line ends inside a character or between a character and the marks
+// drawn onto it (accents, variation selectors, joined emoji), and colour markup carries over from
+// one line to the next.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chatwrap {
-// The message in chunks of at most `units` units each, in order; none for the empty text.
-std::vector<std::string> Chunks(const std::string& utf8, int units);
-// Length in 16-bit units; a byte that starts no valid sequence counts one.
-int Utf16Length(const std::string& utf8);
+// The lines of `text` at most `maxWidth` virtual pixels wide at `fontSize`; none for a text of
+// blanks. Line breaks, tabs and other control characters count as blanks.
+std::vector<std::string> Wrap(std::string_view text, float maxWidth, int fontSize);
 }  // namespace chatwrap

@@ -80,10 +80,10 @@ std::string UIDataReader::TimerText(float seconds) {
 }
 
 void UIDataReader::PushMessage(std::array<std::string, 8>& lines, std::array<int32_t, 8>& ages,
-                               const std::string* msg) {
+                               const std::string* msg, float lineWidth, int fontSize) {
     constexpr int kLines = 8;
     if (msg) {
-        std::vector<std::string> chunks = chatwrap::Chunks(*msg, MSG_MAX_LINELENGTH);
+        std::vector<std::string> chunks = chatwrap::Wrap(*msg, lineWidth, fontSize);
         auto n = static_cast<int>(chunks.size());
         if (n > 0) {
             for (int i = n; i < kLines; ++i) {
@@ -131,7 +131,8 @@ void UIDataReader::ChatFrame(bool prison) {
         msg = std::move(queue->front());
         queue->erase(queue->begin());
     }
-    PushMessage(lines, ages, took ? &msg : nullptr);
+    const float lineWidth = label_ ? static_cast<float>(label_->width) : kChatLineWidth;
+    PushMessage(lines, ages, took ? &msg : nullptr, lineWidth, label_ ? label_->fontSize : kChatFontSize);
     SetLabel(LinesText(lines));
     // A label draws its text in the middle of its rectangle: the rectangle follows the lines, so
     // they hang from the top of the shade instead of floating below it.

@@ -41,7 +41,9 @@ public:
     };
     static constexpr int MSG_MAX_LINE = 8;
     static constexpr int MSG_MAX_TIMECOUNT = 256;  // frames a chat line stays
-    static constexpr int MSG_MAX_LINELENGTH = 30;  // 16-bit units per chat line
+    // Chat lines wrap to their label; these are the prison HUD label's, for a reader without one.
+    static constexpr float kChatLineWidth = 420;
+    static constexpr int kChatFontSize = 18;
     static constexpr int FPS_MSG_MAX_LINE = 8;
 
     int32_t intDataRefresh = 0;
@@ -58,8 +60,10 @@ public:
     void Start() override;
     void Update() override;
 
-    // Adds one message to a cache of 8 lines (bottom line newest) and ages every line one frame.
-    static void PushMessage(std::array<std::string, 8>& lines, std::array<int32_t, 8>& ages, const std::string* msg);
+    // Adds one message, wrapped to `lineWidth` at `fontSize`, to a cache of 8 lines (bottom line
+    // newest) and ages every line one frame.
+    static void PushMessage(std::array<std::string, 8>& lines, std::array<int32_t, 8>& ages,
+                            const std::string* msg, float lineWidth, int fontSize);
     // The label text of a cache: each shown line after a break, lines apart by a blank line.
     static std::string LinesText(const std::array<std::string, 8>& lines);
     // Seconds left as minutes " : " seconds, without leading zeros.

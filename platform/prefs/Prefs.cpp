@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,24 @@ std::string FileUri(const std::string& path) {
         }
     }
     return uri + "?immutable=1";
+}
+
+// Another game opening the same file at the same moment holds locks for a few milliseconds. The
+// busy timeout covers most statements, but SQLite does not wait on it for every lock (turning on
+// WAL is one), so a start-up step that still meets BUSY or LOCKED is run again, within a bound.
+template <typename Step>
+int RetryWhileBusy(Step step) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    int pauseMs = 1;
+    for (;;) {
+        int rc = step();
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) ||
+            std::chrono::steady_clock::now() >= deadline)
+            return rc;
+        sqlite3_sleep(pauseMs);
+        pauseMs = std::min(pauseMs * 2, 50);
+    }
 }
 
 // Resets and unbinds a cached statement when a call is done with it.
@@ -242,18 +261,26 @@ struct Prefs::Impl {
         return rc;
     }
 
-    // Our schema: application id, version, and the prefs table with the expected columns.
-    // Returns "" when it matches, otherwise what is wrong.
-    std::string SchemaMismatch() {
+    // Our schema: application id, version, and the prefs table with the expected columns. Sets
+    // `wrong` to what does not match; a statement that fails returns its code instead, since a
+    // busy or unreadable file says nothing against its contents.
+    int CheckSchema(std::string* wrong) {
+        wrong->clear();
         int64_t appId = 0, version = 0, strict = 0;
-        if (QueryInt("PRAGMA application_id", &appId) != SQLITE_OK) return ErrorText(SQLITE_ERROR);
-        if (appId != kApplicationId) return "not a Tolvar settings database";
-        if (QueryInt("PRAGMA user_version", &version) != SQLITE_OK) return ErrorText(SQLITE_ERROR);
-        if (version != kSchemaVersion) return "unknown schema version " + std::to_string(version);
-        if (QueryInt("SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = 'prefs'",
-                     &strict) != SQLITE_OK)
-            return ErrorText(SQLITE_ERROR);
-        if (strict != 1) return "wrong schema";
+        if (int rc = QueryInt("PRAGMA application_id", &appId); rc != SQLITE_OK) return rc;
+        if (appId != kApplicationId) {
+            *wrong = "not a Tolvar settings database";
+            return SQLITE_OK;
+        }
+        if (int rc = QueryInt("PRAGMA user_version", &version); rc != SQLITE_OK) return rc;
+        if (version != kSchemaVersion) {
+            *wrong = "unknown schema version " + std::to_string(version);
+            return SQLITE_OK;
+        }
+        if (int rc = QueryInt("SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = 'prefs'",
+                              &strict);
+            rc != SQLITE_OK)
+            return rc;
         std::string cols;
         sqlite3_stmt* s = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid",
@@ -267,9 +294,9 @@ struct Prefs::Impl {
             rc = SQLITE_OK;
         }
         sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) return ErrorText(rc);
-        if (cols != "key:TEXT:1;type:INTEGER:0;value:ANY:0;") return "wrong schema";
-        return "";
+        if (rc != SQLITE_DONE) return rc;
+        if (strict != 1 || cols != "key:TEXT:1;type:INTEGER:0;value:ANY:0;") *wrong = "wrong schema";
+        return SQLITE_OK;
     }
 
     OpenResult Fault(int rc, const std::string& what) {
@@ -310,7 +337,7 @@ struct Prefs::Impl {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
         std::string check;
-        rc = QueryText("PRAGMA quick_check", &check);
+        rc = RetryWhileBusy([&] { return QueryText("PRAGMA quick_check", &check); });
         if (rc != SQLITE_OK) return Fault(rc, "check failed");
         if (check != "ok") {
             Close();
@@ -322,7 +349,7 @@ struct Prefs::Impl {
         }
 
         int64_t objects = 0;
-        rc = QueryInt("SELECT count(*) FROM sqlite_schema", &objects);
+        rc = RetryWhileBusy([&] { return QueryInt("SELECT count(*) FROM sqlite_schema", &objects); });
         if (rc != SQLITE_OK) return Fault(rc, "cannot read schema");
         bool fresh = objects == 0;
         if (fresh && !writable) {
@@ -330,7 +357,9 @@ struct Prefs::Impl {
             return {OpenOutcome::Unavailable, "the file is empty and cannot be written"};
         }
         if (!fresh) {
-            std::string wrong = SchemaMismatch();
+            std::string wrong;
+            rc = RetryWhileBusy([&] { return CheckSchema(&wrong); });
+            if (rc != SQLITE_OK) return Fault(rc, "cannot read schema");
             if (!wrong.empty()) {
                 Close();
                 return {OpenOutcome::Corrupt, wrong};
@@ -339,10 +368,11 @@ struct Prefs::Impl {
 
         if (writable && !memory) {
             std::string journal;
-            rc = QueryText("PRAGMA journal_mode=WAL", &journal);
+            rc = RetryWhileBusy([&] { return QueryText("PRAGMA journal_mode=WAL", &journal); });
             if (rc != SQLITE_OK) return Fault(rc, "cannot enable WAL");
             if (journal != "wal") L().Warning("prefs: " + name + " runs in journal mode " + journal + ", not WAL");
-            rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            rc = RetryWhileBusy(
+                [&] { return sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); });
             if (rc != SQLITE_OK) return Fault(rc, "cannot set synchronous");
         }
         if (fresh) {
@@ -350,11 +380,12 @@ struct Prefs::Impl {
             std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
                               "; PRAGMA application_id=" + std::to_string(kApplicationId) +
                               "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
-            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                return Fault(rc, "cannot create schema");
-            }
+            rc = RetryWhileBusy([&] {
+                int created = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+                if (created != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return created;
+            });
+            if (rc != SQLITE_OK) return Fault(rc, "cannot create schema");
         }
 
         struct {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -126,6 +127,14 @@ WebService::~WebService() {
     for (auto& p : pending_) p.request->cancel_ = true;
     for (auto& p : pending_)
         if (p.worker.joinable()) p.worker.join();
+    // Nor on a browser still starting: a thread collects them so no zombie stays behind.
+    if (!children_.empty()) {
+        std::vector<pid_t> pids;
+        for (const Child& c : children_) pids.push_back(c.pid);
+        std::thread([pids] {
+            for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+        }).detach();
+    }
 }
 
 bool WebService::OpenURL(std::string_view url) {
@@ -153,17 +162,39 @@ bool WebService::Open(const std::string& target) {
         return true;
     }
     // An argument list, never a shell: the address cannot become a command.
-    char program[] = "xdg-open";
+    std::string program = opener_;
     std::string arg = target;
-    char* argv[] = {program, arg.data(), nullptr};
+    char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;
-    if (int err = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); err != 0) {
-        device_.log().Error(fmt::format("web: cannot start xdg-open ({})", std::strerror(err)));
+    if (int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ); err != 0) {
+        const std::string why = err == ENOENT && opener_ == "xdg-open"
+                                    ? "not installed; the xdg-utils package provides it"
+                                    : std::strerror(err);
+        device_.log().Error(
+            fmt::format("web: cannot start {} ({}); not opened: {}", opener_, why, ForLog(target)));
         return false;
     }
-    // Not waited on by the game; a thread collects the exit so no zombie stays behind.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    children_.push_back({pid, ForLog(target)});
     return true;
+}
+
+void WebService::ReapOpeners() {
+    for (auto it = children_.begin(); it != children_.end();) {
+        int status = 0;
+        const pid_t done = waitpid(it->pid, &status, WNOHANG);
+        if (done == 0) {
+            ++it;
+            continue;
+        }
+        // xdg-open says by its exit status when it found nothing to open the link with.
+        if (done == it->pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            device_.log().Error(fmt::format("web: {} could not open {} (exit status {})", opener_, it->link,
+                                            WEXITSTATUS(status)));
+        else if (done == it->pid && WIFSIGNALED(status))
+            device_.log().Error(
+                fmt::format("web: {} ended by signal {} opening {}", opener_, WTERMSIG(status), it->link));
+        it = children_.erase(it);
+    }
 }
 
 std::shared_ptr<TextRequest> WebService::FetchText(std::string url, FetchOptions options) {
@@ -187,6 +218,7 @@ std::shared_ptr<TextRequest> WebService::FetchText(std::string url, FetchOptions
 }
 
 void WebService::OnFrameStart() {
+    if (!children_.empty()) ReapOpeners();
     for (auto it = pending_.begin(); it != pending_.end();) {
         TextRequest& r = *it->request;
         if (!r.finished_.load(std::memory_order_acquire)) {

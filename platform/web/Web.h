@@ -60,7 +60,7 @@ inline WaitUntil Await(std::shared_ptr<TextRequest> request) {
 
 enum class OpenMode {
     Record,  // write the address to the log and keep it (headless, tests)
-    System,  // hand it to xdg-open, not waited on
+    System,  // hand it to xdg-open as one argument, without a shell; the frame never waits on it
 };
 
 class WebService : public DeviceService {
@@ -71,6 +71,10 @@ public:
 
     void SetOpenMode(OpenMode mode) { mode_ = mode; }
     OpenMode openMode() const { return mode_; }
+    // The program System mode hands links to; "xdg-open" unless a test names another.
+    void SetOpener(std::string program) { opener_ = std::move(program); }
+    // Openers started and not yet seen to end. One that fails says so on the log between frames.
+    std::size_t pendingOpens() const { return children_.size(); }
     // False, with an error line, for an address that is not an allowed link.
     bool OpenURL(std::string_view url);
     // The data-privacy page: the build's "DataPrivacy" link when set, else our bundled page.
@@ -85,9 +89,17 @@ public:
 private:
     bool Open(const std::string& target);
 
+    void ReapOpeners();
+
     Device& device_;
     OpenMode mode_ = OpenMode::Record;
+    std::string opener_ = "xdg-open";
     std::vector<std::string> opened_;
+    struct Child {
+        int pid = 0;
+        std::string link;  // as logged
+    };
+    std::vector<Child> children_;
     struct Pending {
         std::shared_ptr<TextRequest> request;
         std::thread worker;

@@ -14,6 +14,7 @@
 #include "match/CRGame.h"
 #include "match/CRPlayer.h"
 #include "match_net/CRMultiplayerManager.h"
+#include "platform/ui/Markup.h"
 #include "profile/UserData.h"
 #include "team_net/ZarnMultiplayerManager.h"
 
@@ -280,6 +281,14 @@ TEST_F(PrisonPanelsTest, ChatLinesScrollUpOneMessageAFrameWithAGrowingBackground
     dev.StepFrames(256);
     EXPECT_EQ(Text(lines + "ChatText"), "") << "each line stays 256 frames";
     EXPECT_EQ(back->alpha(), 0);
+
+    // A long message wraps at its blanks to the label's width, which lays each line out whole.
+    queue = {"ask the cop at the gate about the valve wheel and meet me at the ladder by the wall"};
+    dev.StepFrames(1);
+    EXPECT_EQ(Text(lines + "ChatText"),
+              "\nask the cop at the gate about the valve wheel\n\nand meet me at the ladder by the wall");
+    EXPECT_EQ(Get<tv::UILabel>(lines + "ChatText")->lines().size(), 4u);
+    EXPECT_FLOAT_EQ(Obj(lines + "ChatBack/Back")->transform()->localScale().y, 64);
 }
 
 TEST_F(BattlePanelsTest, PauseRestartAndGameOverButtons) {
@@ -528,45 +537,74 @@ TEST_F(InMatchSceneTest, TeamReadersShowKnownTeamsAndAQuestionMarkOtherwise) {
     }
 }
 
-TEST(ChatWrap, CutsAtThirtyUnitsWithoutSplittingACharacter) {
-    const std::string smile = "\xF0\x9F\x98\x80";  // two 16-bit units
-    const std::string e = "\xC3\xA9";              // one unit, two bytes
+// Chat lines as a label's font measures them: wide glyphs for CJK and emoji, a narrow "i", marks
+// that take no room, half the font size for the rest.
+class ChatWrap : public ::testing::Test {
+protected:
+    static constexpr int kFont = 18;
+    void SetUp() override {
+        tv::SetGlyphAdvance([](char32_t cp, int size) {
+            if ((cp >= 0x300 && cp <= 0x36F) || cp == 0x200D) return 0.0f;
+            if (cp >= 0x3000) return static_cast<float>(size);
+            return cp == 'i' ? size * 0.25f : size * 0.5f;
+        });
+    }
+    void TearDown() override { tv::SetGlyphAdvance(nullptr); }
+    static std::string Times(int n, const std::string& s) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    }
+};
+
+TEST_F(ChatWrap, LinesBreakAtBlanksByMeasuredWidthAndNeverInsideACharacter) {
+    const std::string han = "\xE6\xBC\xA2";  // three bytes, a wide glyph
+    const std::string acute = "e\xCC\x81";   // e and a combining accent
+    const std::string family =
+        "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";  // 3 joined
     struct Case {
-        std::string msg;
-        std::vector<int> units;  // of each chunk
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;  // at 180 px: 20 plain letters, 40 "i", 10 wide glyphs
     } cases[] = {
-        {std::string(30, 'a'), {30}},
-        {std::string(31, 'a'), {30, 1}},
-        {std::string(60, 'a'), {30, 30}},
-        // A pair that would straddle the cut starts the next line.
-        {std::string(29, 'a') + smile + std::string(69, 'b'), {29, 30, 30, 11}},
-        {std::string(28, 'a') + smile + e + std::string(69, 'b'), {30, 30, 30, 10}},
-        {"", {}},
+        {"words",
+         "the quick brown fox jumps over the lazy dog",
+         {"the quick brown fox", "jumps over the lazy", "dog"}},
+        {"narrow letters fit more", std::string(40, 'i'), {std::string(40, 'i')}},
+        {"wide letters fit fewer", std::string(40, 'm'), {std::string(20, 'm'), std::string(20, 'm')}},
+        {"a word wider than a line",
+         "ok " + std::string(25, 'x'),
+         {"ok", std::string(20, 'x'), std::string(5, 'x')}},
+        {"wide glyphs", Times(25, han), {Times(10, han), Times(10, han), Times(5, han)}},
+        {"accents stay on their letter", Times(25, acute), {Times(20, acute), Times(5, acute)}},
+        {"joined emoji stay whole", Times(4, family), {Times(3, family), family}},
+        {"breaks and tabs are blanks", "one\ntwo\tthree", {"one two three"}},
+        {"blanks alone", "   ", {}},
     };
     for (const Case& c : cases) {
-        auto chunks = chatwrap::Chunks(c.msg, 30);
-        std::vector<int> units;
-        std::string joined;
-        for (auto& ch : chunks) {
-            units.push_back(chatwrap::Utf16Length(ch));
-            joined += ch;
-            ASSERT_FALSE(ch.empty());
-            EXPECT_NE(static_cast<unsigned char>(ch[0]) & 0xC0, 0x80) << "a line starts on a character";
-        }
-        EXPECT_EQ(units, c.units) << c.msg;
-        EXPECT_EQ(joined, c.msg);
+        auto lines = chatwrap::Wrap(c.text, 180, kFont);
+        EXPECT_EQ(lines, c.lines) << c.what;
+        for (const auto& line : lines) EXPECT_LE(tv::MeasureText(line, kFont), 180) << c.what;
     }
-    EXPECT_EQ(chatwrap::Utf16Length(std::string(29, 'a') + smile + std::string(69, 'b')), 100);
 }
 
-TEST(ChatWrap, ALongMessageKeepsItsLastEightLines) {
+TEST_F(ChatWrap, ColourCarriesOverToEveryLine) {
+    EXPECT_EQ(chatwrap::Wrap("[FF0000]the quick brown fox jumps over the lazy dog[-]", 180, kFont),
+              (std::vector<std::string>{"[FF0000]the quick brown fox[-]", "[FF0000]jumps over the lazy[-]",
+                                        "[FF0000]dog[-]"}));
+    // Tags take no room: this fits one line only when they are not measured.
+    EXPECT_EQ(chatwrap::Wrap("a [00FF00]green[-] word here ok", 180, kFont),
+              std::vector<std::string>{"a [00FF00]green[-] word here ok"});
+}
+
+TEST_F(ChatWrap, ALongMessageKeepsItsLastEightLines) {
     std::array<std::string, 8> lines;
     std::array<int32_t, 8> ages{};
     std::string older = "older";
-    UIDataReader::PushMessage(lines, ages, &older);
+    UIDataReader::PushMessage(lines, ages, &older, 270, kFont);
     std::string msg;
     for (int i = 0; i < 10; ++i) msg += std::string(30, static_cast<char>('0' + i));
-    UIDataReader::PushMessage(lines, ages, &msg);
+    UIDataReader::PushMessage(lines, ages, &msg, 270, kFont);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(30, static_cast<char>('2' + i)));
 }
 

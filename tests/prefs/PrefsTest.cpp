@@ -22,6 +22,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -439,6 +440,63 @@ TEST_F(PrefsTest, TwoStoresAreSeparate) {
     EXPECT_FALSE(a.HasKey("only-b"));
     a.DeleteAll();
     EXPECT_TRUE(b.HasKey("only-b"));
+}
+
+// Games started together on a fresh machine create one settings file at the same moment; every
+// one of them must end up on that file, not on a store in memory that saves nothing. Children
+// released together by closing a pipe, over several fresh files.
+TEST_F(PrefsTest, StoresCreatingOneFreshFileTogetherAllPersist) {
+    constexpr int kRounds = 12, kGames = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const fs::path file = dir_ / ("round" + std::to_string(round)) / "prefs.sqlite";
+        int go[2], answers[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(answers), 0);
+        std::vector<pid_t> children;
+        for (int game = 0; game < kGames; ++game) {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(go[1]);
+                close(answers[0]);
+                char c;
+                (void)read(go[0], &c, 1);  // returns once the parent closes its end
+                Log log;
+                Prefs prefs(file, &log);
+                const std::string who = "game " + std::to_string(game);
+                std::string wrong;
+                if (prefs.inMemory())
+                    wrong = who + " fell back to memory";
+                else if (!prefs.SetInt("game" + std::to_string(game), game + 100))
+                    wrong = who + " could not write";
+                for (const auto& l : log.Lines()) wrong += " [" + l.text + "]";
+                if (!wrong.empty()) wrong += "\n";
+                if (write(answers[1], wrong.data(), wrong.size()) < 0) _exit(3);
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(answers[1]);
+        close(go[1]);  // all go
+        std::string wrong;
+        char chunk[512];
+        for (ssize_t got; (got = read(answers[0], chunk, sizeof chunk)) > 0;)
+            wrong.append(chunk, static_cast<std::size_t>(got));
+        close(answers[0]);
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        EXPECT_EQ(wrong, "") << "round " << round;
+
+        Log log;
+        Prefs prefs(file, &log);
+        for (int game = 0; game < kGames; ++game)
+            EXPECT_EQ(prefs.GetInt("game" + std::to_string(game), 0), game + 100) << "round " << round;
+        EXPECT_TRUE(log.Lines().empty());
+    }
 }
 
 // A child writes a counter and reports each committed step through a pipe; it is killed mid-loop.

@@ -349,6 +349,46 @@ class Map:
                 assert x == "#" or (r, c) in seen, "%s: maze cell %d,%d (%s) cannot be reached" % (
                     self.d["scene"], r, c, x)
 
+    CLEARANCE = 2.0  # metres between a box's footprint and any spot where a player appears
+
+    def check_clearance(self, objects):
+        """No prop box or solid decor box within CLEARANCE of a spawn or portal arrival point: a
+        player put there would land in it, on it, or pressed against it."""
+        boxes, points = [], []
+
+        def walk(o, at, path, under_points):
+            p = o.get("position", [0, 0, 0])
+            w = [at[i] + p[i] for i in range(3)]
+            name = path + "/" + o["name"]
+            types = {c["type"]: c for c in o.get("components", [])}
+            collider = types.get("BoxCollider")
+            if collider and ("CRPropBox" in types or o["name"].startswith(("Decor", "HarbourDecor", "HallDecor"))):
+                scale = o.get("scale", [1, 1, 1])
+                boxes.append((name, w, [collider["size"][i] * scale[i] for i in range(3)]))
+            kids = o.get("children", [])
+            if under_points and not kids:
+                points.append((name, w))
+            for k in kids:
+                # Prop positions are where wheels and weapons lie, not where anyone stands.
+                walk(k, w, name, (under_points or o["name"] == "SpawnPosition") and k["name"] != "PropPosition")
+
+        for o in objects:
+            walk(o, [0, 0, 0], "", False)
+        assert points, "%s: no spawn points found" % self.d["scene"]
+        crowded = []
+        for bname, b, size in boxes:
+            for pname, q in points:
+                if abs(b[1] - q[1]) > 2.5:
+                    continue  # another floor
+                dx = max(0.0, abs(b[0] - q[0]) - size[0] / 2)
+                dz = max(0.0, abs(b[2] - q[2]) - size[2] / 2)
+                gap = math.hypot(dx, dz)
+                if gap < self.CLEARANCE:
+                    crowded.append("%s: %s at %s is %.2f m from %s at %s" % (
+                        self.d["scene"], bname[1:], r3(b), gap, pname[1:], r3(q)))
+        assert not crowded, "boxes closer than %.1f m to a spawn or arrival point:\n  " % self.CLEARANCE + \
+            "\n  ".join(crowded)
+
     # --- The boat ---------------------------------------------------------------------------------
 
     def harbour(self):
@@ -726,6 +766,7 @@ class Map:
             self.dead_room(), self.portals(), self.command_centre(), self.bomb(), self.escape(), self.entrance(),
             self.spawn_positions(), self.animation_cameras(), self.ambient(), self.player(),
         ] + self.controllers(online) + [self.ui(online)]
+        self.check_clearance(objects)
         return {"objects": objects}
 
 
