@@ -176,24 +176,23 @@ void CRLobbyDataReader::ShowButtonFace(int32_t team) {
 }
 
 // Cops fill labels 1-10 and robbers 11-20, the local player first; a full column takes no more.
-// In the worldwide lobby everyone in the room is listed from the moment their record arrives. The
-// sides are dealt only once the room's first player and two more are in the match (the cop drawn
-// at random, the rest rob), so until then a player without a side stands among the robbers.
-void CRLobbyDataReader::ShowRoster(bool lobby) {
+void CRLobbyDataReader::ShowRoster(bool inGameOnly) {
     CRMultiplayerManager* mgr = CRMultiplayerManager::mInstance.get();
     std::array<std::string, kLabelCount> lines;
     std::array<int32_t, kLabelCount> numbers{};
     int next[2] = {0, kColumn};
     auto place = [&](int32_t team, const std::string& nick, const std::string& id) {
-        int column = team == kCop ? 0 : team == kRobber || (lobby && team == 0) ? 1 : -1;
+        int column = team == kCop ? 0 : team == kRobber ? 1 : -1;
         if (column < 0 || next[column] == (column + 1) * kColumn) return;
         numbers[next[column]] = NumberOf(id);
         lines[next[column]++] = crnet::ShownName(nick);
     };
     place(mgr->myPlayerInfo->mTeam, mgr->myPlayerInfo->mNickName, mgr->myPlayerInfo->mId);
     for (const CRPlayerInfoRecord& r : mgr->otherPlayersInfoList) {
-        if (r.mId != "null" && r.mConnnectStatus != static_cast<int32_t>(Status::Nil))
-            place(r.mTeam, r.mNickName, r.mId);
+        if (r.mId == "null") continue;
+        bool listed = inGameOnly ? r.mConnnectStatus == static_cast<int32_t>(Status::InGame)
+                                 : r.mConnnectStatus != static_cast<int32_t>(Status::Nil);
+        if (listed) place(r.mTeam, r.mNickName, r.mId);
     }
     for (int i = 0; i < kLabelCount; ++i) SetLabel(mPlayersStatus[i].get(), lines[i]);
     ShowBotIcons(numbers);

@@ -48,8 +48,7 @@ public:
 
 private:
     void ShowButtonFace(int32_t team);
-    // `lobby`: the worldwide lobby's roster, which also lists players not yet given a side.
-    void ShowRoster(bool lobby);
+    void ShowRoster(bool inGameOnly);
     // Row i is player `numbers[i]` (0: nobody).
     void ShowBotIcons(const std::array<int32_t, kLabelCount>& numbers);
     void SetLabel(tv::UILabel* label, const std::string& text);

@@ -16,7 +16,7 @@
 namespace match_nettest {
 namespace {
 
-constexpr int32_t kCop = 1, kRobber = 2, kInGame = 5;
+constexpr int32_t kRobber = 2, kInGame = 5;
 
 void LoadLobby(tv::Device& d) {
     auto scene = nlohmann::json::parse(R"json({"objects": [
@@ -49,36 +49,6 @@ Marks RosterMarks(tv::Device& d) {
     }
     std::sort(m.names.begin(), m.names.end());
     return m;
-}
-
-// The room's creator waits in the lobby while bots tap Go: nobody has a side until the creator is in
-// the match too, and still every player shows from their first record, bots with their icons.
-TEST(BotRoster, TheCreatorsLobbyListsEveryoneBeforeTheSidesAreDealt) {
-    MatchRoom room(4, 15, 2, LoadLobby);
-    room.Step();
-    room.Each([](size_t i, tv::Device&) { Manager().SetMyNickName("P" + std::to_string(i + 1)); });
-    room.On(1, [](tv::Device&) { Me().mTeam = kCop; });  // a person who picked a side and waits
-    for (size_t bot : {2, 3})
-        room.On(bot, [](tv::Device&) {
-            CRBotRoster::Of().SetSelfIsBot(true);
-            Me().mConnnectStatus = kInGame;
-        });
-    room.Step(30);
-    room.On(0, [](tv::Device& d) {
-        ASSERT_EQ(Me().mTeam, 0) << "the sides were dealt while the creator was in the lobby";
-        Marks m = RosterMarks(d);
-        EXPECT_EQ(m.names, (std::vector<std::string>{"P1", "P2", "P3", "P4"}));
-        EXPECT_EQ(m.bots, (std::vector<std::string>{"P3", "P4"}));
-        auto row = [&](int i) {
-            return tv::FindObjectIncludingInactive(
-                       d, "UIRoot/Panel(Lobby)/WWPlayerList/PlayerStatusLabel_" + std::to_string(i))
-                ->GetComponent<tv::UILabel>()
-                ->text();
-        };
-        EXPECT_EQ(row(1), "P2");
-        EXPECT_EQ(row(11), "P1");  // the creator first among those without a side
-    });
-    room.On(1, [](tv::Device& d) { EXPECT_EQ(RosterMarks(d).names.size(), 4u); });
 }
 
 TEST(BotRoster, EveryRosterMarksTheBotsLateJoinersToo) {

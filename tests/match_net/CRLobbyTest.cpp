@@ -210,24 +210,17 @@ TEST_F(LobbyTest, TheRosterFillsEachColumnUpToItsTenLabels) {
         EXPECT_EQ(Lines("WWPlayerList"), c.lines) << c.what;
     }
 
-    // Both rosters list every known status, the lobby's players still in it too; only the lobby's
-    // lists a player without a side (among the robbers, the local player first). Tags go.
+    // Only players in the match are listed; the other roster lists every known status. Tags go.
     Load("CRLobbyWW");
     Me().mTeam = 0;
-    Me().mNickName = "Me";
     Remote(2, kReady, kRobber, "[FF0000]Red[-]");
-    Remote(3, kInGame, 0);
-    Remote(4, kNil, kRobber);
+    Remote(3, kInGame, kRobber);
     Show();
-    std::vector<std::string> lobby(20);
-    lobby[10] = "Me";
-    lobby[11] = "Red";
-    lobby[12] = "P3";
-    EXPECT_EQ(Lines("WWPlayerList"), lobby);
+    EXPECT_EQ(Text("WWPlayerList/PlayerStatusLabel_11"), "P3");
     Panel("WWPlayerList")->GetComponent<CRLobbyDataReader>()->mData = CRLobbyDataReader::DataName::PlayerListInGame;
     Show();
     EXPECT_EQ(Text("WWPlayerList/PlayerStatusLabel_11"), "Red");
-    EXPECT_EQ(Text("WWPlayerList/PlayerStatusLabel_12"), "");
+    EXPECT_EQ(Text("WWPlayerList/PlayerStatusLabel_12"), "P3");
     EXPECT_EQ(Text("Image Button(WWStart)/Label"), "Go");
 }
 
