@@ -246,6 +246,7 @@ void Physics::InsertObject(Collider* c) {
 // A collider that never moves sleeps, so the world leaves its bounds alone. One that has moved by
 // its transform becomes kinematic: it stays awake and wakes the bodies it runs into.
 void Physics::SetMoving(Collider* c, bool moving) {
+    ++layout_;
     btCollisionObject* o = c->object_;
     int flags = o->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -259,6 +260,8 @@ void Physics::SetMoving(Collider* c, bool moving) {
 }
 
 void Physics::EraseObject(Collider* c) {
+    ++layout_;
+    fixedNear_.erase(c->id_);
     if (c->body_) {
         c->body_->Release(*world_);
         c->body_ = nullptr;
@@ -382,8 +385,8 @@ void PoseOf(const btCollisionObject* o, float out[12]) {
 // objects stand where they stood when last asked keeps its answer; the others go to Bullet.
 struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
     TriggerContacts(Physics& p, Collider* s) : physics(p), self(s) { PoseOf(s->object(), selfPose); }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        Collider* other = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    // Whether the pair goes to Bullet: a trigger pair on colliding layers whose answer is not kept.
+    bool Wants(Collider* other) {
         if (!other || other == self || other->gameObject() == self->gameObject()) return false;
         if (!self->isTrigger() && !other->isTrigger()) return false;
         if (!physics.LayersCollide(self->gameObject()->layer(), other->gameObject()->layer())) return false;
@@ -426,14 +429,93 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
     Physics& physics;
     Collider* self;
     float selfPose[12];
-    mutable std::vector<std::pair<Collider*, CachedOverlap>> asked;
-    mutable std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
+    std::vector<std::pair<Collider*, CachedOverlap>> asked;
+    std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
 };
+
+namespace {
+
+bool IsFixed(const Collider* c, const btCollisionObject* o) {
+    return !c->attachedRigidbody() && o->isStaticObject();
+}
+
+void AabbOf(const btCollisionObject* o, btVector3& lo, btVector3& hi) {
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+}
+
+bool Meet(const btVector3& lo, const btVector3& hi, const btCollisionObject* o) {
+    btVector3 a, b;
+    AabbOf(o, a, b);
+    return TestAabbAgainstAabb2(lo, hi, a, b);
+}
+
+// The colliders that never move whose bounds meet the given ones.
+struct FixedAround : btBroadphaseAabbCallback {
+    FixedAround(const Collider* s, const btVector3& l, const btVector3& h, std::vector<Collider*>& o)
+        : self(s), lo(l), hi(h), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        Collider* other = ColliderOf(o);
+        if (other && other != self && other->object() == o && IsFixed(other, o) && Meet(lo, hi, o))
+            out.push_back(other);
+        return true;
+    }
+    const Collider* self;
+    btVector3 lo, hi;
+    std::vector<Collider*>& out;
+};
+
+bool SameBounds(const float a[3], const btVector3& b) {
+    return a[0] == b.x() && a[1] == b.y() && a[2] == b.z();
+}
+
+}  // namespace
+
+void Physics::RefreshLists() {
+    if (listsLayout_ == layout_) return;
+    listsLayout_ = layout_;
+    mobile_.clear();
+    triggers_.clear();
+    for (Collider* c : colliders_) {
+        if (!c->object_) continue;
+        if (!IsFixed(c, c->object_)) mobile_.push_back(c);
+        if (c->isTrigger_) triggers_.push_back(c);
+    }
+}
+
+// Instead of a broadphase query per trigger and step: what never moves is looked up once for a
+// trigger that stays put, and the few colliders that move are checked by their bounds. A solid
+// collider only needs the triggers.
+template <class F>
+void Physics::ForEachCandidate(Collider* c, F&& f) {
+    RefreshLists();
+    btVector3 lo, hi;
+    AabbOf(c->object_, lo, hi);
+    auto meets = [&](Collider* other) { return Meet(lo, hi, other->object_); };
+    if (!c->isTrigger_) {
+        for (Collider* other : triggers_)
+            if (other != c && meets(other)) f(other);
+        return;
+    }
+    for (Collider* other : mobile_)
+        if (other != c && meets(other)) f(other);
+    FixedNear& near = fixedNear_[c->id_];
+    if (near.layout != layout_ || !SameBounds(near.min, lo) || !SameBounds(near.max, hi)) {
+        near.layout = layout_;
+        for (int k = 0; k < 3; ++k) near.min[k] = lo[k], near.max[k] = hi[k];
+        near.colliders.clear();
+        FixedAround collect(c, lo, hi, near.colliders);
+        broadphase_->aabbTest(lo, hi, collect);
+    }
+    for (Collider* other : near.colliders) f(other);
+}
 
 void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
     if (!c->object_) return;
     TriggerContacts cb(*this, c);
-    world_->contactTest(c->object_, cb);
+    ForEachCandidate(c, [&](Collider* other) {
+        if (cb.Wants(other)) world_->contactPairTest(c->object_, other->object_, cb);
+    });
     cb.Remember();
     for (Collider* other : cb.found) {
         bool first = c->id_ < other->id_;
@@ -490,6 +572,7 @@ void Physics::OnSceneUnloading() {
 void Physics::OnSceneLoaded() {
     unloading_ = false;
     overlaps_.clear();
+    fixedNear_.clear();
     for (auto it = contacts_.begin(); it != contacts_.end();)
         it = (it->second.a && it->second.b) ? std::next(it) : contacts_.erase(it);
 }

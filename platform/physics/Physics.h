@@ -147,10 +147,21 @@ private:
         bool overlap;
     };
     struct TriggerContacts;
+    // The colliders that never move and whose bounds meet a trigger's, found while the trigger
+    // kept its bounds and no collider came, went or started moving.
+    struct FixedNear {
+        float min[3], max[3];
+        uint64_t layout = 0;
+        std::vector<Collider*> colliders;
+    };
 
     void InsertObject(Collider* c);
     void EraseObject(Collider* c);
     void SetMoving(Collider* c, bool moving);
+    // Calls `f` with every collider that may have a trigger contact with `c`: bounds that meet.
+    template <class F>
+    void ForEachCandidate(Collider* c, F&& f);
+    void RefreshLists();
     void WriteBackBodies();
     // Current overlaps of a trigger (or of anything against triggers), keyed by collider ids.
     void CollectContacts(Collider* c, std::map<PairKey, Contact>& out);
@@ -170,6 +181,12 @@ private:
     std::vector<Transform*> transforms_;  // of each collider, for a cheap scan of moved ones
     std::map<PairKey, Contact> contacts_;
     std::unordered_map<PairKey, CachedOverlap, PairHash> overlaps_;
+    // Moves on whenever a collider is added, removed, rebuilt or starts or stops moving.
+    uint64_t layout_ = 1;
+    uint64_t listsLayout_ = 0;
+    std::vector<Collider*> mobile_;    // colliders that may move, enable order
+    std::vector<Collider*> triggers_;  // enable order
+    std::unordered_map<uint64_t, FixedNear> fixedNear_;  // by trigger id
     std::array<uint32_t, 32> layerMatrix_;
     Vector3 gravity_{0, -9.81f, 0};
     uint64_t nextId_ = 1;
