@@ -305,8 +305,11 @@ bool Physics::SyncCollider(Collider* c) {
 }
 
 void Physics::SyncTransforms() {
+    if (syncedTick_ == Transform::changeTick() && syncedLayout_ == layout_) return;
     for (size_t i = 0; i < colliders_.size(); ++i)
         if (transforms_[i]->hasChanged()) SyncCollider(colliders_[i]);
+    syncedTick_ = Transform::changeTick();
+    syncedLayout_ = layout_;
 }
 
 // ---- the step ----
@@ -317,24 +320,36 @@ void Physics::OnPhysicsStep(float dt) {
     world_->stepSimulation(dt, 0, dt);
     WriteBackBodies();
 
-    std::map<PairKey, Contact> now;
-    for (Collider* c : colliders_)
-        if (c->isTrigger_) CollectContacts(c, now);
+    CollectTouches();
+    // Both are in key order: one walk finds the leaves and the enters, and contacts that go on
+    // stay as they are.
     std::vector<Contact> leaves;
     std::vector<PairKey> enters;
-    for (auto& [key, contact] : contacts_)
-        if (!now.count(key)) leaves.push_back(contact);
-    for (auto& [key, contact] : now) {
-        auto old = contacts_.find(key);
-        if (old == contacts_.end()) {
-            enters.push_back(key);
-        } else {
-            contact.toldA = old->second.toldA;
-            contact.toldB = old->second.toldB;
+    auto it = contacts_.begin();
+    for (const Touch& t : touches_) {
+        while (it != contacts_.end() && it->first < t.key) {
+            leaves.push_back(it->second);
+            it = contacts_.erase(it);
         }
+        if (it != contacts_.end() && it->first == t.key) {
+            ++it;
+            continue;
+        }
+        contacts_.emplace_hint(it, t.key, Contact{t.a, t.b});
+        enters.push_back(t.key);
     }
-    contacts_ = std::move(now);
+    while (it != contacts_.end()) {
+        leaves.push_back(it->second);
+        it = contacts_.erase(it);
+    }
     Deliver(leaves, enters);
+}
+
+void Physics::SortTouches(std::vector<Touch>& touches) {
+    std::sort(touches.begin(), touches.end());
+    touches.erase(std::unique(touches.begin(), touches.end(),
+                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                  touches.end());
 }
 
 void Physics::WriteBackBodies() {
@@ -352,21 +367,29 @@ void Physics::WriteBackBodies() {
 
 void Physics::UpdateContactsOf(Collider* c) {
     if (c->physics_ != this) return;
-    std::map<PairKey, Contact> now;
+    // A move may run inside another collider's contact callback: a list of its own.
+    std::vector<Touch> now = std::move(moveTouches_);
+    now.clear();
     CollectContacts(c, now);
+    SortTouches(now);
+    auto found = [&](const PairKey& key) {
+        auto at = std::lower_bound(now.begin(), now.end(), Touch{key, nullptr, nullptr});
+        return at != now.end() && at->key == key;
+    };
     std::vector<Contact> leaves;
     std::vector<PairKey> enters;
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         bool mine = it->first.first == c->id_ || it->first.second == c->id_;
-        if (mine && !now.count(it->first)) {
+        if (mine && !found(it->first)) {
             leaves.push_back(it->second);
             it = contacts_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& [key, contact] : now)
-        if (contacts_.emplace(key, contact).second) enters.push_back(key);
+    for (const Touch& t : now)
+        if (contacts_.emplace(t.key, Contact{t.a, t.b}).second) enters.push_back(t.key);
+    moveTouches_ = std::move(now);
     Deliver(leaves, enters);
 }
 
@@ -497,8 +520,17 @@ void Physics::ForEachCandidate(Collider* c, F&& f) {
             if (other != c && meets(other)) f(other);
         return;
     }
-    for (Collider* other : mobile_)
-        if (other != c && meets(other)) f(other);
+    if (mobileBoundsTaken_) {
+        for (size_t i = 0; i < mobile_.size(); ++i) {
+            const auto& b = mobileBounds_[i];
+            if (mobile_[i] != c && lo.x() <= b[3] && hi.x() >= b[0] && lo.y() <= b[4] && hi.y() >= b[1] &&
+                lo.z() <= b[5] && hi.z() >= b[2])
+                f(mobile_[i]);
+        }
+    } else {
+        for (Collider* other : mobile_)
+            if (other != c && meets(other)) f(other);
+    }
     FixedNear& near = fixedNear_[c->id_];
     if (near.layout != layout_ || !SameBounds(near.min, lo) || !SameBounds(near.max, hi)) {
         near.layout = layout_;
@@ -510,7 +542,24 @@ void Physics::ForEachCandidate(Collider* c, F&& f) {
     for (Collider* other : near.colliders) f(other);
 }
 
-void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
+void Physics::CollectTouches() {
+    touches_.clear();
+    // Nothing moves during the pass: the bounds of what may move are taken once, not per trigger.
+    RefreshLists();
+    mobileBounds_.resize(mobile_.size());
+    for (size_t i = 0; i < mobile_.size(); ++i) {
+        btVector3 lo, hi;
+        AabbOf(mobile_[i]->object_, lo, hi);
+        mobileBounds_[i] = {lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z()};
+    }
+    mobileBoundsTaken_ = true;
+    for (Collider* c : colliders_)
+        if (c->isTrigger_) CollectContacts(c, touches_);
+    mobileBoundsTaken_ = false;
+    SortTouches(touches_);
+}
+
+void Physics::CollectContacts(Collider* c, std::vector<Touch>& out) {
     if (!c->object_) return;
     TriggerContacts cb(*this, c);
     ForEachCandidate(c, [&](Collider* other) {
@@ -520,7 +569,7 @@ void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
     for (Collider* other : cb.found) {
         bool first = c->id_ < other->id_;
         PairKey key = first ? PairKey{c->id_, other->id_} : PairKey{other->id_, c->id_};
-        out.emplace(key, first ? Contact{c, other} : Contact{other, c});
+        out.push_back(first ? Touch{key, c, other} : Touch{key, other, c});
     }
 }
 
