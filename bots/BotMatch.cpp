@@ -199,13 +199,18 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
         const auto start = std::chrono::steady_clock::now();
         int64_t frame = 0;
         bool allEnded = false;
-        while (frame < limit && !allEnded) {
-            // The runner's frame with the watch folded into each device's turn, handed from device
-            // to device: one hand-over per device and frame.
+        // The runner's frame with the watch folded into each device's turn, handed from device to
+        // device, and the relay's step between frames taken by the last: one hand-over per device
+        // and frame.
+        auto more = [&] {
+            if (frame >= limit || allEnded) return false;
             relay->Step();
             ++frame;
             allEnded = true;
-            ls.RunEach([&](size_t k, tv::Device& d) {
+            return true;
+        };
+        ls.RunRounds(
+            [&](size_t k, tv::Device& d) {
                 const int i = static_cast<int>(k);
                 d.Step();
                 Watch& w = watch[static_cast<size_t>(i)];
@@ -241,8 +246,8 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                         if (auto* pilot = go->GetComponent<CRBotPilot>()) goal = pilot->goal;
                     line(fmt::format("at={:.2f},{:.2f},{:.2f} hp={} goal={}", p.x, p.y, p.z, info->mHp, goal));
                 }
-            });
-        }
+            },
+            more);
         report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         report.frames = frame;
 
