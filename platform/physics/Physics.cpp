@@ -261,7 +261,8 @@ void Physics::SetMoving(Collider* c, bool moving) {
 
 void Physics::EraseObject(Collider* c) {
     ++layout_;
-    fixedNear_.erase(c->id_);
+    c->near_.clear();
+    c->nearLayout_ = 0;
     if (c->body_) {
         c->body_->Release(*world_);
         c->body_ = nullptr;
@@ -488,10 +489,6 @@ struct FixedAround : btBroadphaseAabbCallback {
     std::vector<Collider*>& out;
 };
 
-bool SameBounds(const float a[3], const btVector3& b) {
-    return a[0] == b.x() && a[1] == b.y() && a[2] == b.z();
-}
-
 }  // namespace
 
 void Physics::RefreshLists() {
@@ -509,8 +506,8 @@ void Physics::RefreshLists() {
 // Instead of a broadphase query per trigger and step: what never moves is looked up once for a
 // trigger that stays put, and the few colliders that move are checked by their bounds. A solid
 // collider only needs the triggers.
-template <class F>
-void Physics::ForEachCandidate(Collider* c, F&& f) {
+template <class F, class G>
+void Physics::ForEachCandidate(Collider* c, F&& f, G&& still) {
     RefreshLists();
     btVector3 lo, hi;
     AabbOf(c->object_, lo, hi);
@@ -531,15 +528,16 @@ void Physics::ForEachCandidate(Collider* c, F&& f) {
         for (Collider* other : mobile_)
             if (other != c && meets(other)) f(other);
     }
-    FixedNear& near = fixedNear_[c->id_];
-    if (near.layout != layout_ || !SameBounds(near.min, lo) || !SameBounds(near.max, hi)) {
-        near.layout = layout_;
-        for (int k = 0; k < 3; ++k) near.min[k] = lo[k], near.max[k] = hi[k];
-        near.colliders.clear();
-        FixedAround collect(c, lo, hi, near.colliders);
+    const float bounds[6] = {lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z()};
+    if (c->nearLayout_ != layout_ || std::memcmp(c->nearBounds_, bounds, sizeof bounds) != 0) {
+        c->nearLayout_ = layout_;
+        std::memcpy(c->nearBounds_, bounds, sizeof bounds);
+        c->near_.clear();
+        FixedAround collect(c, lo, hi, c->near_);
         broadphase_->aabbTest(lo, hi, collect);
+        c->nearAnswers_.assign(c->near_.size(), -1);
     }
-    for (Collider* other : near.colliders) f(other);
+    for (size_t i = 0; i < c->near_.size(); ++i) still(c->near_[i], c->nearAnswers_[i]);
 }
 
 void Physics::CollectTouches() {
@@ -562,10 +560,31 @@ void Physics::CollectTouches() {
 void Physics::CollectContacts(Collider* c, std::vector<Touch>& out) {
     if (!c->object_) return;
     TriggerContacts cb(*this, c);
-    ForEachCandidate(c, [&](Collider* other) {
+    auto test = [&](Collider* other) {
         if (cb.Wants(other)) world_->contactPairTest(c->object_, other->object_, cb);
+    };
+    // Two colliders that never move keep their answer until one of them changes, which moves the
+    // layout on; only the layers are asked again each step.
+    const bool stays = IsFixed(c, c->object_);
+    std::vector<std::pair<Collider*, int8_t*>>& unknown = unknownAnswers_;
+    unknown.clear();
+    ForEachCandidate(c, test, [&](Collider* other, int8_t& answer) {
+        if (stays && answer >= 0) {
+            if (answer && LayersCollide(c->gameObject()->layer(), other->gameObject()->layer()))
+                cb.found.push_back(other);
+            return;
+        }
+        test(other);
+        if (stays) unknown.emplace_back(other, &answer);
     });
     cb.Remember();
+    for (auto& [other, answer] : unknown) {
+        if (other->gameObject() == c->gameObject() || (!c->isTrigger_ && !other->isTrigger_) ||
+            !LayersCollide(c->gameObject()->layer(), other->gameObject()->layer()))
+            continue;  // not asked: no answer to keep
+        auto it = overlaps_.find({c->id_, other->id_});
+        if (it != overlaps_.end()) *answer = it->second.overlap ? 1 : 0;
+    }
     for (Collider* other : cb.found) {
         bool first = c->id_ < other->id_;
         PairKey key = first ? PairKey{c->id_, other->id_} : PairKey{other->id_, c->id_};
@@ -621,7 +640,6 @@ void Physics::OnSceneUnloading() {
 void Physics::OnSceneLoaded() {
     unloading_ = false;
     overlaps_.clear();
-    fixedNear_.clear();
     for (auto it = contacts_.begin(); it != contacts_.end();)
         it = (it->second.a && it->second.b) ? std::next(it) : contacts_.erase(it);
 }

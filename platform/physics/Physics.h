@@ -147,20 +147,15 @@ private:
         bool overlap;
     };
     struct TriggerContacts;
-    // The colliders that never move and whose bounds meet a trigger's, found while the trigger
-    // kept its bounds and no collider came, went or started moving.
-    struct FixedNear {
-        float min[3], max[3];
-        uint64_t layout = 0;
-        std::vector<Collider*> colliders;
-    };
 
     void InsertObject(Collider* c);
     void EraseObject(Collider* c);
     void SetMoving(Collider* c, bool moving);
     // Calls `f` with every collider that may have a trigger contact with `c`: bounds that meet.
-    template <class F>
-    void ForEachCandidate(Collider* c, F&& f);
+    // `still(other, answer)` gets the colliders that never move, with the slot of the pair's
+    // answer (-1 not known) for as long as neither side changes.
+    template <class F, class G>
+    void ForEachCandidate(Collider* c, F&& f, G&& still);
     void RefreshLists();
     void WriteBackBodies();
     // Current overlaps of a trigger (or of anything against triggers), keyed by collider ids.
@@ -193,6 +188,7 @@ private:
     std::map<PairKey, Contact> contacts_;
     std::vector<Touch> touches_;  // kept between steps for its capacity
     std::vector<Touch> moveTouches_;
+    std::vector<std::pair<Collider*, int8_t*>> unknownAnswers_;
     std::unordered_map<PairKey, CachedOverlap, PairHash> overlaps_;
     // Moves on whenever a collider is added, removed, rebuilt or starts or stops moving.
     uint64_t layout_ = 1;
@@ -204,7 +200,6 @@ private:
     // Bounds of mobile_ (min then max), taken once for the whole trigger pass of a step.
     std::vector<std::array<float, 6>> mobileBounds_;
     bool mobileBoundsTaken_ = false;
-    std::unordered_map<uint64_t, FixedNear> fixedNear_;  // by trigger id
     std::array<uint32_t, 32> layerMatrix_;
     Vector3 gravity_{0, -9.81f, 0};
     uint64_t nextId_ = 1;
