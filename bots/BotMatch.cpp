@@ -228,7 +228,8 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                     report.transcript.push_back(fmt::format("f={} dev={} {}", frame, i + 1, what));
                 };
                 if (std::string r = Role(info->mTeam); r != w.role) line("role=" + (w.role = r));
-                if (mgr->mEDoorOpenOrClose != w.door) line(fmt::format("door={}", w.door = mgr->mEDoorOpenOrClose));
+                if (mgr->mEDoorOpenOrClose != w.door)
+                    line(fmt::format("door={}", w.door = mgr->mEDoorOpenOrClose));
                 if (std::string r = Result(info->mWinOrLose); r != w.result) line("result=" + (w.result = r));
                 if (mgr->mAllIsGameEnd && !w.ended) line("ended"), w.ended = true;
                 // The prison rules credit no kills, so a catch is counted where it lands: a death
