@@ -199,13 +199,18 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
         const auto start = std::chrono::steady_clock::now();
         int64_t frame = 0;
         bool allEnded = false;
-        while (frame < limit && !allEnded) {
-            // The runner's frame with the watch folded into each device's turn, handed from device
-            // to device: one hand-over per device and frame.
+        // The runner's frame with the watch folded into each device's turn, handed from device to
+        // device, and the relay's step between frames taken by the last: one hand-over per device
+        // and frame.
+        auto more = [&] {
+            if (frame >= limit || allEnded) return false;
             relay->Step();
             ++frame;
             allEnded = true;
-            ls.RunEach([&](size_t k, tv::Device& d) {
+            return true;
+        };
+        ls.RunRounds(
+            [&](size_t k, tv::Device& d) {
                 const int i = static_cast<int>(k);
                 d.Step();
                 Watch& w = watch[static_cast<size_t>(i)];
@@ -223,7 +228,8 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                     report.transcript.push_back(fmt::format("f={} dev={} {}", frame, i + 1, what));
                 };
                 if (std::string r = Role(info->mTeam); r != w.role) line("role=" + (w.role = r));
-                if (mgr->mEDoorOpenOrClose != w.door) line(fmt::format("door={}", w.door = mgr->mEDoorOpenOrClose));
+                if (mgr->mEDoorOpenOrClose != w.door)
+                    line(fmt::format("door={}", w.door = mgr->mEDoorOpenOrClose));
                 if (std::string r = Result(info->mWinOrLose); r != w.result) line("result=" + (w.result = r));
                 if (mgr->mAllIsGameEnd && !w.ended) line("ended"), w.ended = true;
                 // The prison rules credit no kills, so a catch is counted where it lands: a death
@@ -241,8 +247,8 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                         if (auto* pilot = go->GetComponent<CRBotPilot>()) goal = pilot->goal;
                     line(fmt::format("at={:.2f},{:.2f},{:.2f} hp={} goal={}", p.x, p.y, p.z, info->mHp, goal));
                 }
-            });
-        }
+            },
+            more);
         report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         report.frames = frame;
 

@@ -15,9 +15,8 @@ namespace tv {
 const std::shared_ptr<LifeToken>& Transform::lifeToken() const { return gameObject_->lifeToken(); }
 
 void Transform::MarkChanged() {
-    hasChanged_ = true;
-    ++changeCount_;
-    for (Transform* c : children_) c->MarkChanged();
+    changedAt_ = ++changeTick_;
+    ++ownChanges_;
 }
 
 Transform* Transform::GetChild(int i) const {
@@ -70,12 +69,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
     bool wasRoot = parent_ == nullptr;
+    const uint64_t changes = changeCount();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    // The count goes on from where it stood under the old parent, for this subtree too.
+    const uint64_t above = parent_ ? parent_->changeCount() : 0;
+    ownChanges_ = changes > above ? changes - above : 0;
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

@@ -77,11 +77,21 @@ public:
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
 
     // Set by every change of this transform or of an ancestor; physics clears it after syncing.
-    bool hasChanged() const { return hasChanged_; }
-    void ClearChanged() { hasChanged_ = false; }
+    bool hasChanged() const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->changedAt_ > clearedAt_) return true;
+        return false;
+    }
+    void ClearChanged() { clearedAt_ = changeTick_; }
+    // Moves on with every change of any transform of this thread's device.
+    static uint64_t changeTick() { return changeTick_; }
     // Counts every change of this transform or of an ancestor, for consumers that keep their own
     // last-seen value instead of sharing the flag.
-    uint64_t changeCount() const { return changeCount_; }
+    uint64_t changeCount() const {
+        uint64_t n = 0;
+        for (const Transform* t = this; t; t = t->parent_) n += t->ownChanges_;
+        return n;
+    }
 
 private:
     friend class GameObject;
@@ -93,8 +103,12 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
-    bool hasChanged_ = true;
-    uint64_t changeCount_ = 0;
+    // A change is stamped on the transform written only, and read up the parents: a move of an
+    // avatar need not walk its whole skeleton. Stamps count up per device thread.
+    static inline thread_local uint64_t changeTick_ = 0;
+    uint64_t changedAt_ = ++changeTick_;
+    uint64_t clearedAt_ = 0;
+    uint64_t ownChanges_ = 0;
 };
 
 class GameObject : public Object {

@@ -58,6 +58,8 @@ void DeviceThread::Loop(DeviceOptions options) {
         state_.store(kIdle, std::memory_order_relaxed);
         if (next) {
             next->Start(next->task_, next->next_, finished);
+        } else if (again_ && (*again_)()) {
+            first_->Start(first_->task_, first_->next_, finished);
         } else {
             finished->store(1, std::memory_order_release);
             Wake(*finished);
@@ -77,7 +79,11 @@ DeviceThread& Lockstep::Add(DeviceOptions options) {
 }
 
 void Lockstep::RunEach(const std::function<void(size_t, Device&)>& fn) {
-    if (devices_.empty()) return;
+    RunRounds(fn, {});
+}
+
+void Lockstep::RunRounds(const std::function<void(size_t, Device&)>& fn, const std::function<bool()>& more) {
+    if (devices_.empty() || (more && !more())) return;
     tasks_.resize(devices_.size());
     for (size_t i = 0; i < devices_.size(); ++i) tasks_[i] = [&fn, i](Device& d) { fn(i, d); };
     // Each device, once done, starts the next with the task and link set here.
@@ -85,9 +91,16 @@ void Lockstep::RunEach(const std::function<void(size_t, Device&)>& fn) {
         devices_[i]->task_ = &tasks_[i];
         devices_[i]->next_ = i + 1 < devices_.size() ? devices_[i + 1].get() : nullptr;
     }
+    DeviceThread& first = *devices_[0];
+    DeviceThread& last = *devices_.back();
+    first.task_ = &tasks_[0];
+    first.next_ = devices_.size() > 1 ? devices_[1].get() : nullptr;
+    last.again_ = more ? &more : nullptr;
+    last.first_ = &first;
     std::atomic<uint32_t> finished{0};
-    devices_[0]->Start(&tasks_[0], devices_.size() > 1 ? devices_[1].get() : nullptr, &finished);
+    first.Start(first.task_, first.next_, &finished);
     while (finished.load(std::memory_order_acquire) == 0) Wait(finished, 0);
+    last.again_ = nullptr;
 }
 
 void Lockstep::StepFrame() {

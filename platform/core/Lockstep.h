@@ -38,6 +38,10 @@ private:
     const std::function<void(Device&)>* task_ = nullptr;
     DeviceThread* next_ = nullptr;
     std::atomic<uint32_t>* finished_ = nullptr;
+    // Set on the last device of a chain that runs in rounds: asked after its task whether to
+    // start `first_` again.
+    const std::function<bool()>* again_ = nullptr;
+    DeviceThread* first_ = nullptr;
     std::thread thread_;
 };
 
@@ -48,6 +52,10 @@ public:
     DeviceThread& operator[](size_t i) { return *devices_[i]; }
     // Runs `fn(i, device)` on every device in turn, each on its own thread, and waits for the last.
     void RunEach(const std::function<void(size_t, Device&)>& fn);
+    // RunEach over and over while `more()` says so. `more` runs before each round: the first time
+    // on the caller's thread, then on the last device's, which starts the next round itself, so a
+    // round costs one hand-over per device and none back to the caller.
+    void RunRounds(const std::function<void(size_t, Device&)>& fn, const std::function<bool()>& more);
 
     // Called between frames, on the runner's thread (the in-process relay delivers here).
     void SetBetweenFrames(std::function<void(int64_t frame)> fn) { between_ = std::move(fn); }

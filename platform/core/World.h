@@ -141,6 +141,13 @@ private:
         double due;
     };
     std::vector<PendingDestroy> destroyQueue_;
+
+    // FindObjectsOfType's answers, each good while hierarchyVersion_ stands.
+    struct TypeLookup {
+        uint64_t version = 0;
+        std::vector<Component*> components;
+    };
+    mutable std::unordered_map<const TypeInfo*, TypeLookup> byType_;
 };
 
 template <class F>
@@ -166,13 +173,23 @@ T* World::FindObjectOfType() const {
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
-    std::vector<std::pair<uint64_t, T*>> found;
-    for (const auto& o : objects_)
-        if (!o->pending_ && o->activeInHierarchy_)
-            for (T* c : o->template GetComponents<T>()) found.emplace_back(o->creationIndex_, c);
-    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    // Game code asks every frame; the answer holds until the hierarchy changes.
+    TypeLookup& found = byType_[&T::StaticType()];
+    if (found.version != hierarchyVersion_) {
+        found.version = hierarchyVersion_;
+        std::vector<std::pair<uint64_t, Component*>> all;
+        for (const auto& o : objects_)
+            if (!o->pending_ && o->activeInHierarchy_)
+                for (auto& c : o->components_)
+                    if (!c->destroyed_ && IsTypeOrDerived(c->Type(), T::StaticType()))
+                        all.emplace_back(o->creationIndex_, c.get());
+        std::stable_sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        found.components.clear();
+        for (auto& f : all) found.components.push_back(f.second);
+    }
     std::vector<T*> out;
-    for (auto& f : found) out.push_back(f.second);
+    out.reserve(found.components.size());
+    for (Component* c : found.components) out.push_back(static_cast<T*>(c));
     return out;
 }
 

@@ -3,6 +3,7 @@
 // in the world while it is enabled and its object is active; its layer is its object's.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -61,6 +62,12 @@ private:
     uint64_t id_ = 0;
     uint32_t builds_ = 0;  // Bullet objects made for it: a cached overlap of an older one is stale
     bool moving_ = false;  // has moved by its transform since it was enabled
+    // For a trigger: the colliders that never move whose bounds meet its own, found while it kept
+    // its bounds and no collider came, went or started moving (the physics' layout stood).
+    std::vector<Collider*> near_;
+    std::vector<int8_t> nearAnswers_;  // overlap of each, -1 not known yet
+    float nearBounds_[6] = {};
+    uint64_t nearLayout_ = 0;
 };
 
 class BoxCollider : public Collider {

@@ -246,6 +246,7 @@ void Physics::InsertObject(Collider* c) {
 // A collider that never moves sleeps, so the world leaves its bounds alone. One that has moved by
 // its transform becomes kinematic: it stays awake and wakes the bodies it runs into.
 void Physics::SetMoving(Collider* c, bool moving) {
+    ++layout_;
     btCollisionObject* o = c->object_;
     int flags = o->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -259,6 +260,9 @@ void Physics::SetMoving(Collider* c, bool moving) {
 }
 
 void Physics::EraseObject(Collider* c) {
+    ++layout_;
+    c->near_.clear();
+    c->nearLayout_ = 0;
     if (c->body_) {
         c->body_->Release(*world_);
         c->body_ = nullptr;
@@ -302,8 +306,11 @@ bool Physics::SyncCollider(Collider* c) {
 }
 
 void Physics::SyncTransforms() {
+    if (syncedTick_ == Transform::changeTick() && syncedLayout_ == layout_) return;
     for (size_t i = 0; i < colliders_.size(); ++i)
         if (transforms_[i]->hasChanged()) SyncCollider(colliders_[i]);
+    syncedTick_ = Transform::changeTick();
+    syncedLayout_ = layout_;
 }
 
 // ---- the step ----
@@ -314,24 +321,36 @@ void Physics::OnPhysicsStep(float dt) {
     world_->stepSimulation(dt, 0, dt);
     WriteBackBodies();
 
-    std::map<PairKey, Contact> now;
-    for (Collider* c : colliders_)
-        if (c->isTrigger_) CollectContacts(c, now);
+    CollectTouches();
+    // Both are in key order: one walk finds the leaves and the enters, and contacts that go on
+    // stay as they are.
     std::vector<Contact> leaves;
     std::vector<PairKey> enters;
-    for (auto& [key, contact] : contacts_)
-        if (!now.count(key)) leaves.push_back(contact);
-    for (auto& [key, contact] : now) {
-        auto old = contacts_.find(key);
-        if (old == contacts_.end()) {
-            enters.push_back(key);
-        } else {
-            contact.toldA = old->second.toldA;
-            contact.toldB = old->second.toldB;
+    auto it = contacts_.begin();
+    for (const Touch& t : touches_) {
+        while (it != contacts_.end() && it->first < t.key) {
+            leaves.push_back(it->second);
+            it = contacts_.erase(it);
         }
+        if (it != contacts_.end() && it->first == t.key) {
+            ++it;
+            continue;
+        }
+        contacts_.emplace_hint(it, t.key, Contact{t.a, t.b});
+        enters.push_back(t.key);
     }
-    contacts_ = std::move(now);
+    while (it != contacts_.end()) {
+        leaves.push_back(it->second);
+        it = contacts_.erase(it);
+    }
     Deliver(leaves, enters);
+}
+
+void Physics::SortTouches(std::vector<Touch>& touches) {
+    std::sort(touches.begin(), touches.end());
+    touches.erase(std::unique(touches.begin(), touches.end(),
+                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                  touches.end());
 }
 
 void Physics::WriteBackBodies() {
@@ -349,21 +368,29 @@ void Physics::WriteBackBodies() {
 
 void Physics::UpdateContactsOf(Collider* c) {
     if (c->physics_ != this) return;
-    std::map<PairKey, Contact> now;
+    // A move may run inside another collider's contact callback: a list of its own.
+    std::vector<Touch> now = std::move(moveTouches_);
+    now.clear();
     CollectContacts(c, now);
+    SortTouches(now);
+    auto found = [&](const PairKey& key) {
+        auto at = std::lower_bound(now.begin(), now.end(), Touch{key, nullptr, nullptr});
+        return at != now.end() && at->key == key;
+    };
     std::vector<Contact> leaves;
     std::vector<PairKey> enters;
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         bool mine = it->first.first == c->id_ || it->first.second == c->id_;
-        if (mine && !now.count(it->first)) {
+        if (mine && !found(it->first)) {
             leaves.push_back(it->second);
             it = contacts_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& [key, contact] : now)
-        if (contacts_.emplace(key, contact).second) enters.push_back(key);
+    for (const Touch& t : now)
+        if (contacts_.emplace(t.key, Contact{t.a, t.b}).second) enters.push_back(t.key);
+    moveTouches_ = std::move(now);
     Deliver(leaves, enters);
 }
 
@@ -382,8 +409,8 @@ void PoseOf(const btCollisionObject* o, float out[12]) {
 // objects stand where they stood when last asked keeps its answer; the others go to Bullet.
 struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
     TriggerContacts(Physics& p, Collider* s) : physics(p), self(s) { PoseOf(s->object(), selfPose); }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        Collider* other = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    // Whether the pair goes to Bullet: a trigger pair on colliding layers whose answer is not kept.
+    bool Wants(Collider* other) {
         if (!other || other == self || other->gameObject() == self->gameObject()) return false;
         if (!self->isTrigger() && !other->isTrigger()) return false;
         if (!physics.LayersCollide(self->gameObject()->layer(), other->gameObject()->layer())) return false;
@@ -426,19 +453,142 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
     Physics& physics;
     Collider* self;
     float selfPose[12];
-    mutable std::vector<std::pair<Collider*, CachedOverlap>> asked;
-    mutable std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
+    std::vector<std::pair<Collider*, CachedOverlap>> asked;
+    std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
 };
 
-void Physics::CollectContacts(Collider* c, std::map<PairKey, Contact>& out) {
+namespace {
+
+bool IsFixed(const Collider* c, const btCollisionObject* o) {
+    return !c->attachedRigidbody() && o->isStaticObject();
+}
+
+void AabbOf(const btCollisionObject* o, btVector3& lo, btVector3& hi) {
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+}
+
+bool Meet(const btVector3& lo, const btVector3& hi, const btCollisionObject* o) {
+    btVector3 a, b;
+    AabbOf(o, a, b);
+    return TestAabbAgainstAabb2(lo, hi, a, b);
+}
+
+// The colliders that never move whose bounds meet the given ones.
+struct FixedAround : btBroadphaseAabbCallback {
+    FixedAround(const Collider* s, const btVector3& l, const btVector3& h, std::vector<Collider*>& o)
+        : self(s), lo(l), hi(h), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        Collider* other = ColliderOf(o);
+        if (other && other != self && other->object() == o && IsFixed(other, o) && Meet(lo, hi, o))
+            out.push_back(other);
+        return true;
+    }
+    const Collider* self;
+    btVector3 lo, hi;
+    std::vector<Collider*>& out;
+};
+
+}  // namespace
+
+void Physics::RefreshLists() {
+    if (listsLayout_ == layout_) return;
+    listsLayout_ = layout_;
+    mobile_.clear();
+    triggers_.clear();
+    for (Collider* c : colliders_) {
+        if (!c->object_) continue;
+        if (!IsFixed(c, c->object_)) mobile_.push_back(c);
+        if (c->isTrigger_) triggers_.push_back(c);
+    }
+}
+
+// Instead of a broadphase query per trigger and step: what never moves is looked up once for a
+// trigger that stays put, and the few colliders that move are checked by their bounds. A solid
+// collider only needs the triggers.
+template <class F, class G>
+void Physics::ForEachCandidate(Collider* c, F&& f, G&& still) {
+    RefreshLists();
+    btVector3 lo, hi;
+    AabbOf(c->object_, lo, hi);
+    auto meets = [&](Collider* other) { return Meet(lo, hi, other->object_); };
+    if (!c->isTrigger_) {
+        for (Collider* other : triggers_)
+            if (other != c && meets(other)) f(other);
+        return;
+    }
+    if (mobileBoundsTaken_) {
+        for (size_t i = 0; i < mobile_.size(); ++i) {
+            const auto& b = mobileBounds_[i];
+            if (mobile_[i] != c && lo.x() <= b[3] && hi.x() >= b[0] && lo.y() <= b[4] && hi.y() >= b[1] &&
+                lo.z() <= b[5] && hi.z() >= b[2])
+                f(mobile_[i]);
+        }
+    } else {
+        for (Collider* other : mobile_)
+            if (other != c && meets(other)) f(other);
+    }
+    const float bounds[6] = {lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z()};
+    if (c->nearLayout_ != layout_ || std::memcmp(c->nearBounds_, bounds, sizeof bounds) != 0) {
+        c->nearLayout_ = layout_;
+        std::memcpy(c->nearBounds_, bounds, sizeof bounds);
+        c->near_.clear();
+        FixedAround collect(c, lo, hi, c->near_);
+        broadphase_->aabbTest(lo, hi, collect);
+        c->nearAnswers_.assign(c->near_.size(), -1);
+    }
+    for (size_t i = 0; i < c->near_.size(); ++i) still(c->near_[i], c->nearAnswers_[i]);
+}
+
+void Physics::CollectTouches() {
+    touches_.clear();
+    // Nothing moves during the pass: the bounds of what may move are taken once, not per trigger.
+    RefreshLists();
+    mobileBounds_.resize(mobile_.size());
+    for (size_t i = 0; i < mobile_.size(); ++i) {
+        btVector3 lo, hi;
+        AabbOf(mobile_[i]->object_, lo, hi);
+        mobileBounds_[i] = {lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z()};
+    }
+    mobileBoundsTaken_ = true;
+    for (Collider* c : colliders_)
+        if (c->isTrigger_) CollectContacts(c, touches_);
+    mobileBoundsTaken_ = false;
+    SortTouches(touches_);
+}
+
+void Physics::CollectContacts(Collider* c, std::vector<Touch>& out) {
     if (!c->object_) return;
     TriggerContacts cb(*this, c);
-    world_->contactTest(c->object_, cb);
+    auto test = [&](Collider* other) {
+        if (cb.Wants(other)) world_->contactPairTest(c->object_, other->object_, cb);
+    };
+    // Two colliders that never move keep their answer until one of them changes, which moves the
+    // layout on; only the layers are asked again each step.
+    const bool stays = IsFixed(c, c->object_);
+    std::vector<std::pair<Collider*, int8_t*>>& unknown = unknownAnswers_;
+    unknown.clear();
+    ForEachCandidate(c, test, [&](Collider* other, int8_t& answer) {
+        if (stays && answer >= 0) {
+            if (answer && LayersCollide(c->gameObject()->layer(), other->gameObject()->layer()))
+                cb.found.push_back(other);
+            return;
+        }
+        test(other);
+        if (stays) unknown.emplace_back(other, &answer);
+    });
     cb.Remember();
+    for (auto& [other, answer] : unknown) {
+        if (other->gameObject() == c->gameObject() || (!c->isTrigger_ && !other->isTrigger_) ||
+            !LayersCollide(c->gameObject()->layer(), other->gameObject()->layer()))
+            continue;  // not asked: no answer to keep
+        auto it = overlaps_.find({c->id_, other->id_});
+        if (it != overlaps_.end()) *answer = it->second.overlap ? 1 : 0;
+    }
     for (Collider* other : cb.found) {
         bool first = c->id_ < other->id_;
         PairKey key = first ? PairKey{c->id_, other->id_} : PairKey{other->id_, c->id_};
-        out.emplace(key, first ? Contact{c, other} : Contact{other, c});
+        out.push_back(first ? Touch{key, c, other} : Touch{key, other, c});
     }
 }
 

@@ -151,9 +151,26 @@ private:
     void InsertObject(Collider* c);
     void EraseObject(Collider* c);
     void SetMoving(Collider* c, bool moving);
+    // Calls `f` with every collider that may have a trigger contact with `c`: bounds that meet.
+    // `still(other, answer)` gets the colliders that never move, with the slot of the pair's
+    // answer (-1 not known) for as long as neither side changes.
+    template <class F, class G>
+    void ForEachCandidate(Collider* c, F&& f, G&& still);
+    void RefreshLists();
     void WriteBackBodies();
     // Current overlaps of a trigger (or of anything against triggers), keyed by collider ids.
-    void CollectContacts(Collider* c, std::map<PairKey, Contact>& out);
+    // A pair found this step, before it becomes a contact.
+    struct Touch {
+        PairKey key;
+        Collider* a;
+        Collider* b;
+        bool operator<(const Touch& o) const { return key < o.key; }
+    };
+    void CollectContacts(Collider* c, std::vector<Touch>& out);
+    // Every trigger's pairs of this step into touches_, sorted.
+    void CollectTouches();
+    // Sorts the pairs found and drops the twice-found.
+    static void SortTouches(std::vector<Touch>& touches);
     void SendContact(GameObject* go, Collider* other, bool enter, const PairKey& key);
     // Leaves first, then the enters of contacts still present.
     void Deliver(const std::vector<Contact>& leaves, const std::vector<PairKey>& enters);
@@ -169,7 +186,20 @@ private:
     std::vector<Collider*> colliders_;    // enable order
     std::vector<Transform*> transforms_;  // of each collider, for a cheap scan of moved ones
     std::map<PairKey, Contact> contacts_;
+    std::vector<Touch> touches_;  // kept between steps for its capacity
+    std::vector<Touch> moveTouches_;
+    std::vector<std::pair<Collider*, int8_t*>> unknownAnswers_;
     std::unordered_map<PairKey, CachedOverlap, PairHash> overlaps_;
+    // Moves on whenever a collider is added, removed, rebuilt or starts or stops moving.
+    uint64_t layout_ = 1;
+    uint64_t listsLayout_ = 0;
+    // Transforms and layout as of the last full sync: a query with nothing moved since skips it.
+    uint64_t syncedTick_ = 0, syncedLayout_ = 0;
+    std::vector<Collider*> mobile_;    // colliders that may move, enable order
+    std::vector<Collider*> triggers_;  // enable order
+    // Bounds of mobile_ (min then max), taken once for the whole trigger pass of a step.
+    std::vector<std::array<float, 6>> mobileBounds_;
+    bool mobileBoundsTaken_ = false;
     std::array<uint32_t, 32> layerMatrix_;
     Vector3 gravity_{0, -9.81f, 0};
     uint64_t nextId_ = 1;

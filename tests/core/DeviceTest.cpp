@@ -166,3 +166,30 @@ TEST(Devices, AServiceMadeDuringAPhaseJoinsTheNextPhases) {
     d.StepFrames(3);
     EXPECT_EQ(d.Service<Late>().frames, 2);
 }
+
+// Rounds go on from the last device to the first without the caller; the check between rounds
+// runs first on the caller's thread, then on the last device's.
+TEST(Devices, RunRoundsRepeatsTheRoundWhileAskedAndStopsAtOnceWhenNot) {
+    tv::Lockstep ls;
+    for (int i = 0; i < 3; ++i) ls.Add(tv::DeviceOptions{});
+    std::thread::id last;
+    ls[2].Run([&](tv::Device&) { last = std::this_thread::get_id(); });
+    std::vector<size_t> order;
+    std::vector<std::thread::id> askedOn;
+    int rounds = 0;
+    ls.RunRounds([&](size_t i, tv::Device&) { order.push_back(i); },
+                 [&] {
+                     askedOn.push_back(std::this_thread::get_id());
+                     return rounds++ < 4;
+                 });
+    EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}));
+    ASSERT_EQ(askedOn.size(), 5u);
+    EXPECT_EQ(askedOn[0], std::this_thread::get_id());
+    for (size_t k = 1; k < askedOn.size(); ++k) EXPECT_EQ(askedOn[k], last) << k;
+    order.clear();
+    ls.RunRounds([&](size_t i, tv::Device&) { order.push_back(i); }, [] { return false; });
+    EXPECT_TRUE(order.empty());
+    // A plain round after rounds ends at the last device again.
+    ls.RunEach([&](size_t i, tv::Device&) { order.push_back(i); });
+    EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2}));
+}

@@ -57,3 +57,30 @@ TEST_F(CoreTest, ComponentsInChildrenAreDepthFirstPreOrderActiveOnly) {
     EXPECT_EQ(y1->GetComponent<Plain>(), nullptr);
     EXPECT_EQ(r->GetComponentInChildren<Plain>(), nullptr);
 }
+
+// The answer is kept between calls: every change to what it covers must show in the next one.
+TEST_F(CoreTest, FindObjectsOfTypeFollowsAddsDeactivationsAndDestroys) {
+    auto* a = Make("A");
+    auto* b = Make("B");
+    auto* c = Make("C", b->transform());
+    a->AddComponent<Recorder>()->label = "a";
+    c->AddComponent<Recorder>()->label = "c";
+    auto labels = [&] {
+        std::string s;
+        for (auto* r : dev.world().FindObjectsOfType<Recorder>()) s += r->label;
+        return s;
+    };
+    EXPECT_EQ(labels(), "ac");
+    b->AddComponent<Recorder>()->label = "b";
+    EXPECT_EQ(labels(), "abc");  // creation order of the objects, not of the components
+    b->SetActive(false);
+    EXPECT_EQ(labels(), "a");
+    b->SetActive(true);
+    EXPECT_EQ(labels(), "abc");
+    tv::Destroy(a->GetComponent<Recorder>());
+    dev.Step();
+    EXPECT_EQ(labels(), "bc");
+    tv::Destroy(b);
+    dev.Step();
+    EXPECT_EQ(labels(), "");
+}

@@ -83,3 +83,33 @@ TEST_F(CoreTest, OnlyWritesThatChangeATransformMarkItAndItsChildren) {
     EXPECT_TRUE(c->hasChanged());
     EXPECT_FALSE(p->hasChanged());
 }
+
+// A change is kept on the transform written and seen from below: a move of a grandparent marks the
+// grandchild, clearing one transform clears no other, and the count never goes back on a reparent.
+TEST_F(CoreTest, ChangesReachEveryDescendantAndCountsOnlyGrow) {
+    auto* g = Make("G");
+    auto* p = Make("P", g->transform());
+    auto* c = Make("C", p->transform());
+    tv::Transform* gt = g->transform();
+    tv::Transform* ct = c->transform();
+    for (tv::Transform* t : {gt, p->transform(), ct}) t->ClearChanged();
+    gt->SetPosition({0, 1, 0});
+    EXPECT_TRUE(ct->hasChanged());
+    ct->ClearChanged();
+    EXPECT_FALSE(ct->hasChanged());
+    EXPECT_TRUE(p->transform()->hasChanged());
+    gt->SetPosition({0, 2, 0});
+    EXPECT_TRUE(ct->hasChanged());
+
+    auto* other = Make("Other");
+    for (int k = 0; k < 5; ++k) other->transform()->SetPosition({0, 0, static_cast<float>(k + 1)});
+    const uint64_t before = ct->changeCount();
+    p->transform()->SetParent(nullptr);
+    EXPECT_GT(ct->changeCount(), before);
+    const uint64_t loose = ct->changeCount();
+    p->transform()->SetParent(other->transform());
+    EXPECT_GT(ct->changeCount(), loose);
+    const uint64_t under = ct->changeCount();
+    other->transform()->SetPosition({9, 0, 0});
+    EXPECT_GT(ct->changeCount(), under);
+}

@@ -172,6 +172,28 @@ TEST_F(PhysicsTest, AStillTriggerAndBoxKeepTheirContactUntilOneOfThemChanges) {
     EXPECT_EQ(Journal().size(), 12u);
 }
 
+// A still trigger keeps what it found among still colliders; colliders that come, go or start
+// moving after that must still be met and left.
+TEST_F(PhysicsTest, AStillTriggerMeetsCollidersThatComeGoOrStartMovingLater) {
+    Box("Zone", {0, 0, 0}, {4, 4, 4}, true)->gameObject()->AddComponent<ContactRecorder>();
+    tv::BoxCollider* crate = Box("Crate", {10, 0, 0}, {1, 1, 1});
+    dev.StepFrames(3);
+    EXPECT_TRUE(Journal().empty());
+    tv::BoxCollider* late = Box("Late", {1, 0, 0}, {1, 1, 1});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: enter Late"), 1);
+    crate->transform()->SetPosition({-1, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: enter Crate"), 1);
+    tv::Destroy(late->gameObject());
+    dev.StepFrames(3);
+    EXPECT_EQ(Count("Zone: exit Late"), 1);
+    crate->transform()->SetPosition({10, 0, 0});
+    dev.StepFrames(2);
+    EXPECT_EQ(Count("Zone: exit Crate"), 1);
+    EXPECT_EQ(Journal().size(), 4u);
+}
+
 // A turned volume reaches out with its corner; a crate beside it is inside or not by that corner.
 TEST_F(PhysicsTest, TurnedBoxesOverlapByTheirCornersOnly) {
     struct Case {
