@@ -137,9 +137,11 @@ void CRBotPilot::NewRound() {
     meshScene_.clear();
     lookedAt_ = -1000;
     awayStage_ = 0;
-    hallKept_ = false;
+    yardLeft_ = false;
     quietSince_ = -1;
     noticed_.clear();
+    known_.clear();
+    trail_.clear();
     overUntil_ = 0;
     transmitChecks_ = 0;
 }
@@ -329,6 +331,7 @@ CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range
 
 void CRBotPilot::PlayRobber(tv::Vector3 me) {
     const Skill s = Of(skill);
+    if (frame_ % 30 == 0 && (trail_.empty() || Flat(trail_.back(), me) > 3)) trail_.push_back(me);
     const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
     const Sighting cop = Nearest(true, eye, kRobberSight);
     // A new sighting, or losing one, takes the bot its reaction time to act on.
@@ -372,7 +375,7 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
     }
     if (WorkTheWayOut(me)) return;
     if (RaidBoxes(me)) return;
-    if (!zones.empty() && Reachable(me, exit)) {
+    if (!zones.empty() && Knows(me, zones.front()->transform()) && Reachable(me, exit)) {
         goal = "escape";
         WalkTo(me, exit, 0.1f);
         return;
@@ -387,12 +390,8 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
             const float d = Flat(me, p->transform()->position());
             if (d < best && Reachable(me, p->transform()->position(), 0.8f)) best = d, wander_ = p->transform()->position(), found = true;
         }
-        if (!found) {
-            const float a = random_.Range(0.0f, 2 * kPi);
-            wander_ = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(4.0f, 12.0f);
-            if (mesh_) mesh_->NearestPoint(wander_, wander_);
-        }
-        wanderUntil_ = frame_ + random_.RangeInclusive(120, 300);
+        if (!found) wander_ = Unexplored(me);
+        wanderUntil_ = frame_ + random_.RangeInclusive(180, 420);
     }
     WalkTo(me, wander_, 0.3f);
 }
@@ -486,7 +485,8 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             planKind_ = kind;
             planAt_ = at;
         };
-        for (CREscape* z : Seen<CREscape>()) offer(7, z->transform()->position(), 0.1f, 1.5f);
+        for (CREscape* z : Seen<CREscape>())
+            if (Knows(me, z->transform())) offer(7, z->transform()->position(), 0.1f, 1.5f);
         // The ship's posts: the one the bot stands on, else one no other robber's record holds.
         CRPlayer* self = CRPlayer::mInstance.get();
         const bool onCaptain = self && self->m_CaptainReady, onPilot = self && self->m_PilotReady;
@@ -497,10 +497,11 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             const bool mine = captain ? onCaptain : onPilot;
             if (!mine && (onCaptain || onPilot || (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady())))
                 continue;
-            offer(1, post->transform()->position(), mine ? 0.0f : 0.2f, 1.0f);
+            if (mine || Knows(me, post->transform())) offer(1, post->transform()->position(), mine ? 0.0f : 0.2f, 1.0f);
         }
         for (CRPortal* portal : Seen<CRPortal>())
-            if (portal->gameObject()->activeInHierarchy()) offer(2, portal->transform()->position(), 0.5f, 1.0f);
+            if (portal->gameObject()->activeInHierarchy() && Knows(me, portal->transform()))
+                offer(2, portal->transform()->position(), 0.5f, 1.0f);
         for (CRValve* v : Seen<CRValve>())
             if (v->isVisible && v->m_Doorvalvestate == CRDoorValveState::DoorValveUp)
                 offer(3, v->transform()->position(), 1.0f, 2.0f);
@@ -526,7 +527,8 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         // A bomb at the guard house's spot wins the round unless the cop takes it out in time.
         tv::GameObject* spot = tv::Find("CommandCenter/BombSpot");
         const bool bombWanted = spot && !CRWorldState::IsBombInstalled();
-        if (bombWanted && Carries(CRPropType::PropBomb)) offer(9, spot->transform()->position(), 0.8f, 2.0f);
+        if (bombWanted && Carries(CRPropType::PropBomb) && Knows(me, spot->transform()))
+            offer(9, spot->transform()->position(), 0.8f, 2.0f);
         socketWanted = socketWanted && !Carries(CRPropType::PropValve);
         ladderWanted = ladderWanted && !ladderUp && !Carries(CRPropType::PropLadder);
         const bool fetchBomb = bombWanted && !Carries(CRPropType::PropBomb);
@@ -616,6 +618,47 @@ bool CRBotPilot::Noticed(tv::Vector3 me, CRProp& prop) {
     std::erase_if(noticed_, [](const tv::Ref<CRProp>& r) { return !r; });
     noticed_.emplace_back(&prop);
     return true;
+}
+
+bool CRBotPilot::Knows(tv::Vector3 me, tv::Transform* place) {
+    const tv::Vector3 at = place->position();
+    for (const tv::Vector3& k : known_)
+        if (Flat(k, at) < 0.5f && std::fabs(k.y - at.y) < 1) return true;
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const tv::Vector3 d = at - eye;
+    const float dist = d.Magnitude();
+    if (dist > 45) return false;
+    if (dist > 0.5f) {
+        // Through triggers, not through walls: the first solid thing on the way must be the place.
+        for (const tv::RaycastHit& hit : tv::Physics::RaycastAll(eye, d / dist, dist)) {
+            bool own = false;
+            for (tv::Transform* t = hit.transform; t && !own; t = t->parent()) own = t == place;
+            if (own) break;
+            if (hit.collider && hit.collider->isTrigger()) continue;
+            return false;
+        }
+    }
+    known_.push_back(at);
+    return true;
+}
+
+// Somewhere the bot has not been: of a few spots on the mesh it can walk to, the one farthest from
+// its trail. In the maze this works through the passages instead of back and forth in one.
+tv::Vector3 CRBotPilot::Unexplored(tv::Vector3 me) {
+    if (trail_.size() > 400) trail_.erase(trail_.begin(), trail_.begin() + 100);
+    tv::Vector3 best = me;
+    float bestScore = -1;
+    for (int i = 0; i < 6; ++i) {
+        const float a = random_.Range(0.0f, 2 * kPi);
+        tv::Vector3 p = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(5.0f, 18.0f);
+        if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
+        if (!Reachable(me, p, 1.5f)) continue;
+        float novelty = 1e9f;
+        for (const tv::Vector3& t : trail_) novelty = std::min(novelty, Flat(t, p));
+        novelty += random_.Range(0.0f, 2.0f);
+        if (novelty > bestScore) bestScore = novelty, best = p;
+    }
+    return best;
 }
 
 void CRBotPilot::CountProps() {
@@ -711,6 +754,21 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
             return;
         }
     }
+    // A bomb lying about is one the robbers cannot plant: the cop takes it up when it sees one.
+    if (!(perceived_.seen && Flat(me, perceived_.position) < 6)) {
+        CRProp* bomb = nullptr;
+        float best = 40;
+        for (CRProp* p : Seen<CRProp>()) {
+            if (p->m_Proptype != CRPropType::PropBomb || p->m_Propstate != CRPropState::PropInGround) continue;
+            const float d = Flat(me, p->transform()->position());
+            if (d < best && Noticed(me, *p) && Reachable(me, p->transform()->position(), 0.8f)) best = d, bomb = p;
+        }
+        if (bomb) {
+            goal = "take bomb";
+            WalkTo(me, bomb->transform()->position(), 0.05f);
+            return;
+        }
+    }
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
@@ -759,6 +817,8 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         for (CREscape* z : Seen<CREscape>()) spots.push_back(z->transform()->position());
         for (CRValve* v : Seen<CRValve>()) spots.push_back(v->transform()->position());
         for (CRLadder* l : Seen<CRLadder>()) spots.push_back(l->transform()->position());
+        // At the harbour, the ring to the hall is a way out too.
+        for (CRPortal* p : Seen<CRPortal>()) spots.push_back(p->transform()->position());
         for (CRColliderProcess* post : Seen<CRColliderProcess>())
             if (post->gameObject()->name() == "CaptainBoxCollider" || post->gameObject()->name() == "PilotBoxCollider")
                 spots.push_back(post->transform()->position());
@@ -778,7 +838,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
                 }
         }
         if (hasGate && random_.RangeInclusive(0, 1) == 0) spots.assign(1, gate);
-        if (!ladderFeet.empty() && !hallKept_) spots = ladderFeet;
+        if (!ladderFeet.empty() && !yardLeft_) spots = ladderFeet;
         for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
             tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
             const float a = random_.Range(0.0f, 2 * kPi);
@@ -794,36 +854,37 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
     WalkTo(me, wander_, 0.6f);
 }
 
-// Once the broadcast says a robber stands at a post of the ship, the cop taps Transmit, is carried
-// to the portal house and takes the ring to the harbour, to meet the crew there; once a ladder is
-// up and no robber is in sight, it goes to keep the hall's far gate, where one robber alone wins.
+// The harbour is where every way out but the bomb passes: robbers come out of the maze there and go
+// on to the ship's posts or the ring to the hall. Once a ladder is up and the yard has been quiet a
+// few seconds, or at once when the broadcast says a robber stands at a post, the cop taps Transmit,
+// is carried to the portal house and takes the ring to the harbour, where it keeps the watch.
 bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me, bool ladderUp) {
-    if (perceived_.seen) {
+    const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
+    bool atShip = false;
+    for (CRColliderProcess* post : Seen<CRColliderProcess>())
+        atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
+    const bool toShip = (shipCalled || ladderUp) && !atShip;
+    // A robber on a post wins with the next one: the cop goes even with robbers about, unless one is
+    // within a few steps.
+    const bool urgent = shipCalled && toShip;
+    if (perceived_.seen && !(urgent && Flat(me, perceived_.position) > 5)) {
         if (awayStage_ == 0) quietSince_ = -1;
         return false;
     }
-    // The broadcast that a robber stands at a ship's post sends the cop to the ship, from wherever.
-    const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
-    bool atShip = false, atHall = false;
-    for (CRColliderProcess* post : Seen<CRColliderProcess>())
-        atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
-    for (CREscape* z : Seen<CREscape>()) atHall = atHall || Flat(me, z->transform()->position()) < 40;
-    const bool toShip = shipCalled && !atShip;
-    const bool toHall = !shipCalled && ladderUp && !atHall;
     if (awayStage_ == 2) {
-        if (!(toShip || toHall) || frame_ - awayAt_ < 600) return false;
+        if (!toShip || frame_ - awayAt_ < 600) return false;
         awayStage_ = 0;
         quietSince_ = frame_ - 300;
     }
     if (awayStage_ == 0) {
         // The portal house has no ring back to the yard, and a bomb there wins unless the cop takes
         // it out: a few quiet seconds first say no robber is near.
-        if (!toShip && !toHall) {
+        if (!toShip) {
             quietSince_ = -1;
             return false;
         }
         if (quietSince_ < 0) quietSince_ = frame_;
-        if (frame_ - quietSince_ < 300) return false;
+        if (!urgent && frame_ - quietSince_ < 300) return false;
         goal = "transmit";
         ReleaseStick();
         for (UICRSceneBtnEvent* b : Seen<UICRSceneBtnEvent>())
@@ -831,15 +892,14 @@ bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me, bool ladderUp) {
                 awayStage_ = 1;
                 awayAt_ = frame_;
                 transmitChecks_ = 0;
-                awayRing_ = toShip ? "CopToBoatPortal" : "CopToHallPortal";
-                hallKept_ = true;
+                yardLeft_ = true;
                 break;
             }
         return true;
     }
-    // In the portal house: into the chosen ring; carried on, the watch is kept where it leads.
+    // In the portal house: into the ring to the harbour.
     for (CRCopPortal* p : Seen<CRCopPortal>())
-        if (p->gameObject()->name() == awayRing_ && Flat(me, p->transform()->position()) < 30) {
+        if (p->gameObject()->name() == "CopToBoatPortal" && Flat(me, p->transform()->position()) < 30) {
             goal = "ring";
             WalkTo(me, p->transform()->position(), 0.05f);
             return true;
