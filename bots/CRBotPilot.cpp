@@ -773,8 +773,15 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
         // The sword up close, the bow beyond a few steps; each goes in hand with its slot's key.
-        const bool shoot = Carries(CRPropType::PropBow) && d > 5.0f && d < kBowRange;
-        const CRPropType want = shoot || (d > 4.0f && Held() == "bow") ? CRPropType::PropBow : CRPropType::PropSword;
+        // Within a few steps the sword: a cornered robber is closed on, not shot at over whatever
+        // stands between.
+        // Arrows that keep missing one robber (something low in the way, a bad angle): the cop
+        // closes in with the sword for a while instead.
+        if (Flat(perceived_.position, shotAt_) > 3) arrows_ = 0;
+        if (arrows_ >= 4) arrows_ = 0, closeInUntil_ = frame_ + 300;
+        const bool shoot = Carries(CRPropType::PropBow) && d > 6.0f && d < kBowRange && frame_ >= closeInUntil_;
+        const CRPropType want = shoot || (d > 5.0f && Held() == "bow" && frame_ >= closeInUntil_) ? CRPropType::PropBow
+                                                                                                : CRPropType::PropSword;
         if (Held() != kItemNames[static_cast<size_t>(want)] && Carries(want) && frame_ >= nextSwitch_) {
             Press(kSlotKeys[static_cast<size_t>(want)]);
             nextSwitch_ = frame_ + 40;
@@ -790,7 +797,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
             const float pitch = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
             if (d > 1.3f && !bow) {
                 WalkTo(me, perceived_.position, 1.2f);
-            } else if (bow && d > 9.0f) {
+            } else if (bow && (d > 9.0f || frame_ < closeInUntil_)) {
                 WalkTo(me, perceived_.position, 1.2f);
             } else {
                 ReleaseStick();
@@ -803,6 +810,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
                 Press("left ctrl");
                 ++swings;
                 nextSwing_ = frame_ + (bow ? kBowFrames : kSwingFrames);
+                if (bow) ++arrows_, shotAt_ = perceived_.position;
             }
             return;
         }
@@ -844,7 +852,10 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
             const float a = random_.Range(0.0f, 2 * kPi);
             p += tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(1.0f, 5.0f);
             if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
-            if (Reachable(me, p, 1.5f)) {
+            // Not into a robbers' ring: it carries a cop too.
+            bool byRing = false;
+            for (CRPortal* ring : Seen<CRPortal>()) byRing = byRing || Flat(ring->transform()->position(), p) < 2.5f;
+            if (!byRing && Reachable(me, p, 1.5f)) {
                 wander_ = p;
                 break;
             }

@@ -104,6 +104,10 @@ private:
     int64_t overUntil_ = 0;
     // Where the cop's next strokes go, off the mark by its skill, held for a moment.
     float aimError_ = 0;
+    // Arrows loosed at the robber last aimed at, where it stood, and until when the sword is used.
+    int arrows_ = 0;
+    tv::Vector3 shotAt_;
+    int64_t closeInUntil_ = 0;
     int64_t aimUntil_ = 0;
     // What the centre of the screen shows: the view's ray meets something near `at`.
     bool CrosshairOn(tv::Vector3 at, float near) const;
