@@ -56,6 +56,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kCopSight = 20;     // metres a cop scans for robbers
 constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
 constexpr float kFleeDistance = 9;
+constexpr float kViewHalfWidth = 50;  // degrees either side of the view's centre, as the screen shows
+constexpr float kHeard = 3;           // footsteps this near are noticed from behind
 constexpr float kStrikeReach = 3.0f;  // the sword reaches 3.5 from the eye
 constexpr int kSwingFrames = 24;
 constexpr int kBowFrames = 50;     // an arrow, then the next one nocked
@@ -315,7 +317,10 @@ CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range
             score = std::numeric_limits<float>::max();
             for (const tv::Vector3& g : guard) score = std::min(score, Flat(g, t->position()));
         }
-        if (d >= range || score >= bestScore || !InSight(eye, t)) return;
+        if (d >= range || score >= bestScore) return;
+        // Only what the screen shows: ahead, within the view's width, or near enough to be heard.
+        if (d > kHeard && std::fabs(Wrap(YawOf(t->position() - eye) - Yaw())) > kViewHalfWidth) return;
+        if (!InSight(eye, t)) return;
         bestScore = score;
         best = {true, t->position()};
     };
@@ -744,7 +749,6 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         if (robber.seen) perceived_.position = robber.position;
     }
 
-    if (GoWatchTheWayOut(me, !ladderFeet.empty())) return;
     // A planted bomb comes first, where the cop can get to it: 15 seconds to take it out.
     if (CRWorldState::IsBombInstalled() && !(perceived_.seen && Flat(me, perceived_.position) < kStrikeReach)) {
         tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
@@ -769,6 +773,8 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
             return;
         }
     }
+    // Only then away from the yard: no ring leads back to it.
+    if (GoWatchTheWayOut(me, !ladderFeet.empty())) return;
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
