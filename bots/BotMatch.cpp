@@ -67,8 +67,8 @@ double SimReport::Speedup() const {
 }
 
 std::string SimReport::Summary() const {
-    return fmt::format("sim: devices={} frames={} wall_s={:.2f} speedup={:.1f} result={} agree={}", devices.size(),
-                       frames, wallSeconds, Speedup(), result, agree ? "yes" : "no");
+    return fmt::format("sim: devices={} frames={} wall_s={:.2f} speedup={:.1f} result={} agree={} end={}", devices.size(),
+                       frames, wallSeconds, Speedup(), result, agree ? "yes" : "no", end);
 }
 
 // Test maps may lack the avatar templates the prison maps carry; without them no bot would see
@@ -117,6 +117,7 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
     const fs::path root = fs::temp_directory_path(ec) /
                           fmt::format("tolvar-sim-{}-{}", o.seed, std::chrono::steady_clock::now().time_since_epoch().count());
     SimReport report;
+    int32_t animation = 0;  // the end-of-round animation the devices chose
     {
         tv::Lockstep ls;
         for (int i = 0; i < o.devices; ++i) {
@@ -261,6 +262,7 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
                     dev.role = Role(info->mTeam);
                     dev.result = Result(info->mWinOrLose);
                     dev.kills = info->mKillNum;
+                    animation = std::max(animation, info->mGameOverAnimationtType);
                 }
             dev.caught = watch[static_cast<size_t>(i)].caught;
             if (tv::GameObject* go = tv::Find("BotPilot"))
@@ -283,6 +285,11 @@ tv::Result<SimReport> RunMatch(const SimOptions& o) {
     }
     report.agree = decided && (robbersWin != copsWin);
     report.result = !report.agree ? "none" : robbersWin ? "robbers" : "cops";
+    if (report.agree)
+        report.end = copsWin                                                                  ? "clock"
+                     : animation == static_cast<int32_t>(CRGameOverAnimationType::GameOverDriveBoat)     ? "ship"
+                     : animation == static_cast<int32_t>(CRGameOverAnimationType::GameOverBombExplosion) ? "bomb"
+                                                                                                         : "escape";
     for (const SimDevice& d : report.devices) report.transcript.push_back(d.Line());
     report.transcript.push_back(fmt::format("result={} agree={}", report.result, report.agree ? "yes" : "no"));
     return report;

@@ -46,6 +46,7 @@ struct SimReport {
     int64_t frames = 0;
     double wallSeconds = 0;
     std::string result = "none";  // robbers, cops or none
+    std::string end = "none";     // how: escape, ship, bomb, clock or none
     bool agree = false;
     double Speedup() const;
     std::string Summary() const;

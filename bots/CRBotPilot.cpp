@@ -56,6 +56,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kCopSight = 20;     // metres a cop scans for robbers
 constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
 constexpr float kFleeDistance = 9;
+constexpr float kViewHalfWidth = 50;  // degrees either side of the view's centre, as the screen shows
+constexpr float kHeard = 3;           // footsteps this near are noticed from behind
 constexpr float kStrikeReach = 3.0f;  // the sword reaches 3.5 from the eye
 constexpr int kSwingFrames = 24;
 constexpr int kBowFrames = 50;     // an arrow, then the next one nocked
@@ -137,9 +139,11 @@ void CRBotPilot::NewRound() {
     meshScene_.clear();
     lookedAt_ = -1000;
     awayStage_ = 0;
-    hallKept_ = false;
+    yardLeft_ = false;
     quietSince_ = -1;
     noticed_.clear();
+    known_.clear();
+    trail_.clear();
     overUntil_ = 0;
     transmitChecks_ = 0;
 }
@@ -313,7 +317,10 @@ CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range
             score = std::numeric_limits<float>::max();
             for (const tv::Vector3& g : guard) score = std::min(score, Flat(g, t->position()));
         }
-        if (d >= range || score >= bestScore || !InSight(eye, t)) return;
+        if (d >= range || score >= bestScore) return;
+        // Only what the screen shows: ahead, within the view's width, or near enough to be heard.
+        if (d > kHeard && std::fabs(Wrap(YawOf(t->position() - eye) - Yaw())) > kViewHalfWidth) return;
+        if (!InSight(eye, t)) return;
         bestScore = score;
         best = {true, t->position()};
     };
@@ -329,6 +336,7 @@ CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range
 
 void CRBotPilot::PlayRobber(tv::Vector3 me) {
     const Skill s = Of(skill);
+    if (frame_ % 30 == 0 && (trail_.empty() || Flat(trail_.back(), me) > 3)) trail_.push_back(me);
     const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
     const Sighting cop = Nearest(true, eye, kRobberSight);
     // A new sighting, or losing one, takes the bot its reaction time to act on.
@@ -372,7 +380,7 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
     }
     if (WorkTheWayOut(me)) return;
     if (RaidBoxes(me)) return;
-    if (!zones.empty() && Reachable(me, exit)) {
+    if (!zones.empty() && Knows(me, zones.front()->transform()) && Reachable(me, exit)) {
         goal = "escape";
         WalkTo(me, exit, 0.1f);
         return;
@@ -387,12 +395,8 @@ void CRBotPilot::PlayRobber(tv::Vector3 me) {
             const float d = Flat(me, p->transform()->position());
             if (d < best && Reachable(me, p->transform()->position(), 0.8f)) best = d, wander_ = p->transform()->position(), found = true;
         }
-        if (!found) {
-            const float a = random_.Range(0.0f, 2 * kPi);
-            wander_ = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(4.0f, 12.0f);
-            if (mesh_) mesh_->NearestPoint(wander_, wander_);
-        }
-        wanderUntil_ = frame_ + random_.RangeInclusive(120, 300);
+        if (!found) wander_ = Unexplored(me);
+        wanderUntil_ = frame_ + random_.RangeInclusive(180, 420);
     }
     WalkTo(me, wander_, 0.3f);
 }
@@ -486,7 +490,8 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             planKind_ = kind;
             planAt_ = at;
         };
-        for (CREscape* z : Seen<CREscape>()) offer(7, z->transform()->position(), 0.1f, 1.5f);
+        for (CREscape* z : Seen<CREscape>())
+            if (Knows(me, z->transform())) offer(7, z->transform()->position(), 0.1f, 1.5f);
         // The ship's posts: the one the bot stands on, else one no other robber's record holds.
         CRPlayer* self = CRPlayer::mInstance.get();
         const bool onCaptain = self && self->m_CaptainReady, onPilot = self && self->m_PilotReady;
@@ -497,10 +502,11 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
             const bool mine = captain ? onCaptain : onPilot;
             if (!mine && (onCaptain || onPilot || (captain ? crsession::RemoteCaptainReady() : crsession::RemotePilotReady())))
                 continue;
-            offer(1, post->transform()->position(), mine ? 0.0f : 0.2f, 1.0f);
+            if (mine || Knows(me, post->transform())) offer(1, post->transform()->position(), mine ? 0.0f : 0.2f, 1.0f);
         }
         for (CRPortal* portal : Seen<CRPortal>())
-            if (portal->gameObject()->activeInHierarchy()) offer(2, portal->transform()->position(), 0.5f, 1.0f);
+            if (portal->gameObject()->activeInHierarchy() && Knows(me, portal->transform()))
+                offer(2, portal->transform()->position(), 0.5f, 1.0f);
         for (CRValve* v : Seen<CRValve>())
             if (v->isVisible && v->m_Doorvalvestate == CRDoorValveState::DoorValveUp)
                 offer(3, v->transform()->position(), 1.0f, 2.0f);
@@ -526,7 +532,8 @@ bool CRBotPilot::WorkTheWayOut(tv::Vector3 me) {
         // A bomb at the guard house's spot wins the round unless the cop takes it out in time.
         tv::GameObject* spot = tv::Find("CommandCenter/BombSpot");
         const bool bombWanted = spot && !CRWorldState::IsBombInstalled();
-        if (bombWanted && Carries(CRPropType::PropBomb)) offer(9, spot->transform()->position(), 0.8f, 2.0f);
+        if (bombWanted && Carries(CRPropType::PropBomb) && Knows(me, spot->transform()))
+            offer(9, spot->transform()->position(), 0.8f, 2.0f);
         socketWanted = socketWanted && !Carries(CRPropType::PropValve);
         ladderWanted = ladderWanted && !ladderUp && !Carries(CRPropType::PropLadder);
         const bool fetchBomb = bombWanted && !Carries(CRPropType::PropBomb);
@@ -618,6 +625,47 @@ bool CRBotPilot::Noticed(tv::Vector3 me, CRProp& prop) {
     return true;
 }
 
+bool CRBotPilot::Knows(tv::Vector3 me, tv::Transform* place) {
+    const tv::Vector3 at = place->position();
+    for (const tv::Vector3& k : known_)
+        if (Flat(k, at) < 0.5f && std::fabs(k.y - at.y) < 1) return true;
+    const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
+    const tv::Vector3 d = at - eye;
+    const float dist = d.Magnitude();
+    if (dist > 45) return false;
+    if (dist > 0.5f) {
+        // Through triggers, not through walls: the first solid thing on the way must be the place.
+        for (const tv::RaycastHit& hit : tv::Physics::RaycastAll(eye, d / dist, dist)) {
+            bool own = false;
+            for (tv::Transform* t = hit.transform; t && !own; t = t->parent()) own = t == place;
+            if (own) break;
+            if (hit.collider && hit.collider->isTrigger()) continue;
+            return false;
+        }
+    }
+    known_.push_back(at);
+    return true;
+}
+
+// Somewhere the bot has not been: of a few spots on the mesh it can walk to, the one farthest from
+// its trail. In the maze this works through the passages instead of back and forth in one.
+tv::Vector3 CRBotPilot::Unexplored(tv::Vector3 me) {
+    if (trail_.size() > 400) trail_.erase(trail_.begin(), trail_.begin() + 100);
+    tv::Vector3 best = me;
+    float bestScore = -1;
+    for (int i = 0; i < 6; ++i) {
+        const float a = random_.Range(0.0f, 2 * kPi);
+        tv::Vector3 p = me + tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(5.0f, 18.0f);
+        if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
+        if (!Reachable(me, p, 1.5f)) continue;
+        float novelty = 1e9f;
+        for (const tv::Vector3& t : trail_) novelty = std::min(novelty, Flat(t, p));
+        novelty += random_.Range(0.0f, 2.0f);
+        if (novelty > bestScore) bestScore = novelty, best = p;
+    }
+    return best;
+}
+
 void CRBotPilot::CountProps() {
     CRPlayer* player = CRPlayer::mInstance.get();
     int held = 0;
@@ -701,7 +749,6 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         if (robber.seen) perceived_.position = robber.position;
     }
 
-    if (GoWatchTheWayOut(me, !ladderFeet.empty())) return;
     // A planted bomb comes first, where the cop can get to it: 15 seconds to take it out.
     if (CRWorldState::IsBombInstalled() && !(perceived_.seen && Flat(me, perceived_.position) < kStrikeReach)) {
         tv::GameObject* bomb = tv::Find("CommandCenter/BombSpot");
@@ -711,12 +758,36 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
             return;
         }
     }
+    // A bomb lying about is one the robbers cannot plant: the cop takes it up when it sees one.
+    if (!(perceived_.seen && Flat(me, perceived_.position) < 6)) {
+        CRProp* bomb = nullptr;
+        float best = 40;
+        for (CRProp* p : Seen<CRProp>()) {
+            if (p->m_Proptype != CRPropType::PropBomb || p->m_Propstate != CRPropState::PropInGround) continue;
+            const float d = Flat(me, p->transform()->position());
+            if (d < best && Noticed(me, *p) && Reachable(me, p->transform()->position(), 0.8f)) best = d, bomb = p;
+        }
+        if (bomb) {
+            goal = "take bomb";
+            WalkTo(me, bomb->transform()->position(), 0.05f);
+            return;
+        }
+    }
+    // Only then away from the yard: no ring leads back to it.
+    if (GoWatchTheWayOut(me, !ladderFeet.empty())) return;
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
         // The sword up close, the bow beyond a few steps; each goes in hand with its slot's key.
-        const bool shoot = Carries(CRPropType::PropBow) && d > 5.0f && d < kBowRange;
-        const CRPropType want = shoot || (d > 4.0f && Held() == "bow") ? CRPropType::PropBow : CRPropType::PropSword;
+        // Within a few steps the sword: a cornered robber is closed on, not shot at over whatever
+        // stands between.
+        // Arrows that keep missing one robber (something low in the way, a bad angle): the cop
+        // closes in with the sword for a while instead.
+        if (Flat(perceived_.position, shotAt_) > 3) arrows_ = 0;
+        if (arrows_ >= 4) arrows_ = 0, closeInUntil_ = frame_ + 300;
+        const bool shoot = Carries(CRPropType::PropBow) && d > 6.0f && d < kBowRange && frame_ >= closeInUntil_;
+        const CRPropType want = shoot || (d > 5.0f && Held() == "bow" && frame_ >= closeInUntil_) ? CRPropType::PropBow
+                                                                                                : CRPropType::PropSword;
         if (Held() != kItemNames[static_cast<size_t>(want)] && Carries(want) && frame_ >= nextSwitch_) {
             Press(kSlotKeys[static_cast<size_t>(want)]);
             nextSwitch_ = frame_ + 40;
@@ -732,7 +803,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
             const float pitch = std::atan2(perceived_.position.y + 0.2f - eye.y, std::max(0.3f, d)) * 180.0f / kPi;
             if (d > 1.3f && !bow) {
                 WalkTo(me, perceived_.position, 1.2f);
-            } else if (bow && d > 9.0f) {
+            } else if (bow && (d > 9.0f || frame_ < closeInUntil_)) {
                 WalkTo(me, perceived_.position, 1.2f);
             } else {
                 ReleaseStick();
@@ -745,6 +816,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
                 Press("left ctrl");
                 ++swings;
                 nextSwing_ = frame_ + (bow ? kBowFrames : kSwingFrames);
+                if (bow) ++arrows_, shotAt_ = perceived_.position;
             }
             return;
         }
@@ -759,6 +831,8 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
         for (CREscape* z : Seen<CREscape>()) spots.push_back(z->transform()->position());
         for (CRValve* v : Seen<CRValve>()) spots.push_back(v->transform()->position());
         for (CRLadder* l : Seen<CRLadder>()) spots.push_back(l->transform()->position());
+        // At the harbour, the ring to the hall is a way out too.
+        for (CRPortal* p : Seen<CRPortal>()) spots.push_back(p->transform()->position());
         for (CRColliderProcess* post : Seen<CRColliderProcess>())
             if (post->gameObject()->name() == "CaptainBoxCollider" || post->gameObject()->name() == "PilotBoxCollider")
                 spots.push_back(post->transform()->position());
@@ -778,13 +852,16 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
                 }
         }
         if (hasGate && random_.RangeInclusive(0, 1) == 0) spots.assign(1, gate);
-        if (!ladderFeet.empty() && !hallKept_) spots = ladderFeet;
+        if (!ladderFeet.empty() && !yardLeft_) spots = ladderFeet;
         for (int tries = 0; tries < 4 && !spots.empty(); ++tries) {
             tv::Vector3 p = spots[static_cast<size_t>(random_.Range(0, static_cast<int>(spots.size())))];
             const float a = random_.Range(0.0f, 2 * kPi);
             p += tv::Vector3{std::sin(a), 0, std::cos(a)} * random_.Range(1.0f, 5.0f);
             if (mesh_ && !mesh_->NearestPoint(p, p)) continue;
-            if (Reachable(me, p, 1.5f)) {
+            // Not into a robbers' ring: it carries a cop too.
+            bool byRing = false;
+            for (CRPortal* ring : Seen<CRPortal>()) byRing = byRing || Flat(ring->transform()->position(), p) < 2.5f;
+            if (!byRing && Reachable(me, p, 1.5f)) {
                 wander_ = p;
                 break;
             }
@@ -794,36 +871,37 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
     WalkTo(me, wander_, 0.6f);
 }
 
-// Once the broadcast says a robber stands at a post of the ship, the cop taps Transmit, is carried
-// to the portal house and takes the ring to the harbour, to meet the crew there; once a ladder is
-// up and no robber is in sight, it goes to keep the hall's far gate, where one robber alone wins.
+// The harbour is where every way out but the bomb passes: robbers come out of the maze there and go
+// on to the ship's posts or the ring to the hall. Once a ladder is up and the yard has been quiet a
+// few seconds, or at once when the broadcast says a robber stands at a post, the cop taps Transmit,
+// is carried to the portal house and takes the ring to the harbour, where it keeps the watch.
 bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me, bool ladderUp) {
-    if (perceived_.seen) {
+    const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
+    bool atShip = false;
+    for (CRColliderProcess* post : Seen<CRColliderProcess>())
+        atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
+    const bool toShip = (shipCalled || ladderUp) && !atShip;
+    // A robber on a post wins with the next one: the cop goes even with robbers about, unless one is
+    // within a few steps.
+    const bool urgent = shipCalled && toShip;
+    if (perceived_.seen && !(urgent && Flat(me, perceived_.position) > 5)) {
         if (awayStage_ == 0) quietSince_ = -1;
         return false;
     }
-    // The broadcast that a robber stands at a ship's post sends the cop to the ship, from wherever.
-    const bool shipCalled = crsession::RemoteCaptainReady() || crsession::RemotePilotReady();
-    bool atShip = false, atHall = false;
-    for (CRColliderProcess* post : Seen<CRColliderProcess>())
-        atShip = atShip || (post->gameObject()->name() == "CaptainBoxCollider" && Flat(me, post->transform()->position()) < 30);
-    for (CREscape* z : Seen<CREscape>()) atHall = atHall || Flat(me, z->transform()->position()) < 40;
-    const bool toShip = shipCalled && !atShip;
-    const bool toHall = !shipCalled && ladderUp && !atHall;
     if (awayStage_ == 2) {
-        if (!(toShip || toHall) || frame_ - awayAt_ < 600) return false;
+        if (!toShip || frame_ - awayAt_ < 600) return false;
         awayStage_ = 0;
         quietSince_ = frame_ - 300;
     }
     if (awayStage_ == 0) {
         // The portal house has no ring back to the yard, and a bomb there wins unless the cop takes
         // it out: a few quiet seconds first say no robber is near.
-        if (!toShip && !toHall) {
+        if (!toShip) {
             quietSince_ = -1;
             return false;
         }
         if (quietSince_ < 0) quietSince_ = frame_;
-        if (frame_ - quietSince_ < 300) return false;
+        if (!urgent && frame_ - quietSince_ < 300) return false;
         goal = "transmit";
         ReleaseStick();
         for (UICRSceneBtnEvent* b : Seen<UICRSceneBtnEvent>())
@@ -831,15 +909,14 @@ bool CRBotPilot::GoWatchTheWayOut(tv::Vector3 me, bool ladderUp) {
                 awayStage_ = 1;
                 awayAt_ = frame_;
                 transmitChecks_ = 0;
-                awayRing_ = toShip ? "CopToBoatPortal" : "CopToHallPortal";
-                hallKept_ = true;
+                yardLeft_ = true;
                 break;
             }
         return true;
     }
-    // In the portal house: into the chosen ring; carried on, the watch is kept where it leads.
+    // In the portal house: into the ring to the harbour.
     for (CRCopPortal* p : Seen<CRCopPortal>())
-        if (p->gameObject()->name() == awayRing_ && Flat(me, p->transform()->position()) < 30) {
+        if (p->gameObject()->name() == "CopToBoatPortal" && Flat(me, p->transform()->position()) < 30) {
             goal = "ring";
             WalkTo(me, p->transform()->position(), 0.05f);
             return true;

@@ -104,6 +104,10 @@ private:
     int64_t overUntil_ = 0;
     // Where the cop's next strokes go, off the mark by its skill, held for a moment.
     float aimError_ = 0;
+    // Arrows loosed at the robber last aimed at, where it stood, and until when the sword is used.
+    int arrows_ = 0;
+    tv::Vector3 shotAt_;
+    int64_t closeInUntil_ = 0;
     int64_t aimUntil_ = 0;
     // What the centre of the screen shows: the view's ray meets something near `at`.
     bool CrosshairOn(tv::Vector3 at, float near) const;
@@ -114,6 +118,13 @@ private:
     std::string Held() const;
     void CountProps();
     bool Noticed(tv::Vector3 me, CRProp& prop);
+    // The way out is learnt by looking: a portal, a post or the escape zone is planned for only
+    // once it has been in plain view this round. A new player does not know the maze.
+    bool Knows(tv::Vector3 me, tv::Transform* place);
+    std::vector<tv::Vector3> known_;
+    // Where the bot has been this round, so roaming leads somewhere new.
+    std::vector<tv::Vector3> trail_;
+    tv::Vector3 Unexplored(tv::Vector3 me);
     // Loose props this bot has had in view this round; only these can be fetched.
     std::vector<tv::Ref<CRProp>> noticed_;
     void PlayCop(tv::Vector3 me);
@@ -121,8 +132,7 @@ private:
     bool GoWatchTheWayOut(tv::Vector3 me, bool ladderUp);
     // 0: in the prison, 1: sent to the portal house, 2: through a ring (or no way there).
     int awayStage_ = 0;
-    bool hallKept_ = false;  // the cop has left the yard this round (no ring leads back)
-    std::string awayRing_;
+    bool yardLeft_ = false;  // the cop has left the yard this round (no ring leads back)
     int64_t quietSince_ = -1;
     int64_t lastTransmit_ = 0;
     int transmitChecks_ = 0;
