@@ -58,6 +58,7 @@ constexpr float kRobberSight = 14;  // metres a robber keeps an eye out for cops
 constexpr float kFleeDistance = 9;
 constexpr float kViewHalfWidth = 50;  // degrees either side of the view's centre, as the screen shows
 constexpr float kHeard = 3;           // footsteps this near are noticed from behind
+constexpr int kMemoryFrames = 45;     // how long a rival out of view is still where it was seen
 constexpr float kStrikeReach = 3.0f;  // the sword reaches 3.5 from the eye
 constexpr int kSwingFrames = 24;
 constexpr int kBowFrames = 50;     // an arrow, then the next one nocked
@@ -126,6 +127,7 @@ void CRBotPilot::NewRound() {
     lookDown_ = false;
     perceived_ = {};
     sightingSince_ = -1;
+    glimpsedAt_ = -1000;
     wanderUntil_ = 0;
     boxesWanted_ = -1;
     boxesDone_ = 0;
@@ -334,22 +336,29 @@ CRBotPilot::Sighting CRBotPilot::Nearest(bool cops, tv::Vector3 eye, float range
     return best;
 }
 
+// A new sighting, or losing one, takes the bot its reaction time to act on. A rival glimpsed is
+// kept in mind a moment after it leaves the view, as a person's eye follows what it just saw.
+void CRBotPilot::Perceive(const Sighting& now, int reactionFrames) {
+    if (now.seen) glimpse_ = now, glimpsedAt_ = frame_;
+    const Sighting held = now.seen || frame_ - glimpsedAt_ > kMemoryFrames ? now : glimpse_;
+    if (held.seen != perceived_.seen) {
+        if (sightingSince_ < 0) sightingSince_ = frame_;
+        if (frame_ - sightingSince_ >= reactionFrames) {
+            perceived_ = held;
+            sightingSince_ = -1;
+        }
+    } else {
+        sightingSince_ = -1;
+        if (held.seen) perceived_.position = held.position;
+    }
+}
+
 void CRBotPilot::PlayRobber(tv::Vector3 me) {
     const Skill s = Of(skill);
     if (frame_ % 30 == 0 && (trail_.empty() || Flat(trail_.back(), me) > 3)) trail_.push_back(me);
     const tv::Vector3 eye = me + tv::Vector3{0, 0.7f, 0};
     const Sighting cop = Nearest(true, eye, kRobberSight);
-    // A new sighting, or losing one, takes the bot its reaction time to act on.
-    if (cop.seen != perceived_.seen) {
-        if (sightingSince_ < 0) sightingSince_ = frame_;
-        if (frame_ - sightingSince_ >= s.reactionFrames) {
-            perceived_ = cop;
-            sightingSince_ = -1;
-        }
-    } else {
-        sightingSince_ = -1;
-        if (cop.seen) perceived_.position = cop.position;
-    }
+    Perceive(cop, s.reactionFrames);
 
     tv::Vector3 exit = me;
     auto zones = Seen<CREscape>();
@@ -738,16 +747,7 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
     for (CRLadder* l : Seen<CRLadder>())
         if (l->isVisible && l->ladderBottom) ladderFeet.push_back(l->ladderBottom->transform()->position());
     const Sighting robber = Nearest(false, eye, kCopSight, ladderFeet);
-    if (robber.seen != perceived_.seen) {
-        if (sightingSince_ < 0) sightingSince_ = frame_;
-        if (frame_ - sightingSince_ >= s.reactionFrames) {
-            perceived_ = robber;
-            sightingSince_ = -1;
-        }
-    } else {
-        sightingSince_ = -1;
-        if (robber.seen) perceived_.position = robber.position;
-    }
+    Perceive(robber, s.reactionFrames);
 
     // A planted bomb comes first, where the cop can get to it: 15 seconds to take it out.
     if (CRWorldState::IsBombInstalled() && !(perceived_.seen && Flat(me, perceived_.position) < kStrikeReach)) {

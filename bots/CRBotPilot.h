@@ -172,6 +172,9 @@ private:
     // The last sighting the bot has reacted to, and when the current one began.
     Sighting perceived_;
     int64_t sightingSince_ = -1;
+    Sighting glimpse_;
+    int64_t glimpsedAt_ = -1000;
+    void Perceive(const Sighting& now, int reactionFrames);
     tv::Vector3 wander_;
     int64_t wanderUntil_ = 0;
     int64_t nextSwing_ = 0;

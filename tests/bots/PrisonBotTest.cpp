@@ -75,10 +75,17 @@ TEST(PrisonBots, ACopBotStrikesARobberInFrontOfIt) {
     room.On(robber, [&](tv::Device&) { body()->SetPosition(tv::Find("Portal/Entrance")->transform()->position()); });
     ASSERT_TRUE(room.StepUntil([](size_t) { return Manager().mEDoorOpenOrClose == 1; }, 30));
     room.Step(5);
-    // An open stretch of the yard, the robber a few steps from the cop.
-    room.On(cop, [&](tv::Device&) { body()->SetPosition({-8, 1.1f, -1}); });
-    room.On(robber, [&](tv::Device&) { body()->SetPosition({-8, 1.1f, 3}); });
-    room.Step(5);
+    // An open stretch of the yard, the robber a few steps ahead of the cop, where it looks.
+    tv::Vector3 ahead;
+    room.On(cop, [&](tv::Device&) {
+        body()->SetPosition({-8, 1.1f, 1});
+        tv::Vector3 f = body()->forward();
+        f.y = 0;
+        ahead = tv::Vector3{-8, 1.1f, 1} + f.Normalized() * 4;
+    });
+    room.On(robber, [&](tv::Device&) { body()->SetPosition(ahead); });
+    // Long enough for the robber's record to show it there on the cop's device.
+    room.Step(30);
     room.On(cop, [](tv::Device&) { tvbots::AddBotPilot(0, CRBotSkill::Hard, 3); });
     int health = 100;
     ASSERT_TRUE(room.StepUntil([&](size_t i) {
