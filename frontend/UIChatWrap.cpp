@@ -8,20 +8,6 @@ namespace {
 // What untagged text is parsed with: no tag gives a negative alpha.
 constexpr tv::Color kUntagged{0, 0, 0, -1};
 
-char32_t Decode(std::string_view cp) {
-    auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(cp[k])); };
-    switch (cp.size()) {
-        case 2:
-            return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3:
-            return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        case 4:
-            return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-        default:
-            return b(0);
-    }
-}
-
 // Drawn onto the character before it rather than beside it.
 bool Joins(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -42,7 +28,7 @@ std::vector<Cluster> Clusters(std::string_view text, int fontSize) {
     bool joinNext = false;  // after a zero-width joiner, the next character belongs to it too
     for (const tv::TextRun& run : tv::ParseMarkup(text, kUntagged)) {
         for (std::string& cp : tv::SplitCodePoints(run.text)) {
-            const char32_t c = Decode(cp);
+            const char32_t c = tv::DecodeCodePoint(cp);
             const bool blank = c < 0x20 || c == ' ' || c == 0x7F;
             if (!blank && !out.empty() && !out.back().blank && (Joins(c) || joinNext) &&
                 out.back().color == run.color) {

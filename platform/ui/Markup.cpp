@@ -161,4 +161,8 @@ float MeasureText(std::string_view s, int fontSize) {
     return w;
 }
 
+char32_t DecodeCodePoint(std::string_view one) {
+    return one.empty() ? 0 : Decode(one, 0, one.size());
+}
+
 }  // namespace tv

@@ -32,6 +32,8 @@ std::string TruncateCodePoints(std::string_view utf8, size_t n);
 // Removes the last code point.
 void PopCodePoint(std::string& utf8);
 std::vector<std::string> SplitCodePoints(std::string_view utf8);
+// The value of one code point's bytes (one of SplitCodePoints' pieces).
+char32_t DecodeCodePoint(std::string_view one);
 
 // Advance of one code point at a font size, in virtual pixels. Headless runs measure every code
 // point as half the font size wide; the windowed client installs its font's measure.
