@@ -778,11 +778,9 @@ void CRBotPilot::PlayCop(tv::Vector3 me) {
     if (perceived_.seen) {
         goal = "chase";
         const float d = Flat(me, perceived_.position);
-        // The sword up close, the bow beyond a few steps; each goes in hand with its slot's key.
-        // Within a few steps the sword: a cornered robber is closed on, not shot at over whatever
-        // stands between.
-        // Arrows that keep missing one robber (something low in the way, a bad angle): the cop
-        // closes in with the sword for a while instead.
+        // The sword within a few steps, the bow beyond; each goes in hand with its slot's key. Four
+        // arrows that miss one robber (something low in the way, a bad angle) and the cop closes in
+        // with the sword for a while instead.
         if (Flat(perceived_.position, shotAt_) > 3) arrows_ = 0;
         if (arrows_ >= 4) arrows_ = 0, closeInUntil_ = frame_ + 300;
         const bool shoot = Carries(CRPropType::PropBow) && d > 6.0f && d < kBowRange && frame_ >= closeInUntil_;
