@@ -408,7 +408,12 @@ void PoseOf(const btCollisionObject* o, float out[12]) {
 // Overlaps of one collider with the colliders it can have trigger contacts with. A pair whose two
 // objects stand where they stood when last asked keeps its answer; the others go to Bullet.
 struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
-    TriggerContacts(Physics& p, Collider* s) : physics(p), self(s) { PoseOf(s->object(), selfPose); }
+    // The lists are the physics' own, reused: a pass asks this for every trigger each step.
+    TriggerContacts(Physics& p, Collider* s) : physics(p), self(s), asked(p.askedScratch_), found(p.foundScratch_) {
+        asked.clear();
+        found.clear();
+        PoseOf(s->object(), selfPose);
+    }
     // Whether the pair goes to Bullet: a trigger pair on colliding layers whose answer is not kept.
     bool Wants(Collider* other) {
         if (!other || other == self || other->gameObject() == self->gameObject()) return false;
@@ -463,8 +468,8 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
     Physics& physics;
     Collider* self;
     float selfPose[12];
-    std::vector<std::pair<Collider*, CachedOverlap>> asked;
-    std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
+    std::vector<std::pair<Collider*, CachedOverlap>>& asked;
+    std::vector<Collider*>& found;  // a trigger meets few: a list, where a set would allocate
 };
 
 namespace {

@@ -186,6 +186,8 @@ private:
     std::vector<Touch> touches_;  // kept between steps for its capacity
     std::vector<Touch> moveTouches_;
     std::vector<std::pair<Collider*, int8_t*>> unknownAnswers_;
+    std::vector<std::pair<Collider*, CachedOverlap>> askedScratch_;
+    std::vector<Collider*> foundScratch_;
     // Moves on whenever a collider is added, removed, rebuilt or starts or stops moving.
     uint64_t layout_ = 1;
     uint64_t listsLayout_ = 0;
