@@ -277,7 +277,8 @@ bool Physics::SyncCollider(Collider* c) {
     Transform* t = c->transform();
     if (!t->hasChanged()) return false;
     // Every collider of the object follows before the flag is cleared.
-    for (Collider* each : c->gameObject()->GetComponents<Collider>()) {
+    c->gameObject()->GetComponents(syncScratch_);
+    for (Collider* each : syncScratch_) {
         if (each->physics_ != this || !each->object_) continue;
         Vector3 scale = t->lossyScale();
         if (!(scale == each->shapeScale_)) {

@@ -188,6 +188,7 @@ private:
     std::vector<std::pair<Collider*, int8_t*>> unknownAnswers_;
     std::vector<std::pair<Collider*, CachedOverlap>> askedScratch_;
     std::vector<Collider*> foundScratch_;
+    std::vector<Collider*> syncScratch_;  // the colliders of the object being synced
     // Moves on whenever a collider is added, removed, rebuilt or starts or stops moving.
     uint64_t layout_ = 1;
     uint64_t listsLayout_ = 0;
