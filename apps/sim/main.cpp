@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <utility>
 #include <iostream>
 #include <map>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-// Short matches on each prison map, long enough for the doors at round start to open, then the
+// Whole matches on each prison map, of several sizes so that the doors open in many orders, then the
 // tiles they built saved where the game looks for them. Re-run whenever a map's walls change.
 int BakeNav(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -19,12 +20,12 @@ int BakeNav(const std::filesystem::path& folder) {
     for (const char* map : {"CRScene1_1", "CRScene2_1", "CRScene3_1"}) {
         tv::nav::NavMeshCache::Clear();
         const int before = tv::nav::NavMeshCache::tileBuilds();
-        for (uint64_t seed : {1u, 2u, 3u}) {
+        // Seeds apart from the ones the tests and the measurements use, so those show what a new match gains.
+        for (auto [seed, devices] : {std::pair{101u, 3}, std::pair{102u, 5}, std::pair{103u, 8}}) {
             tvbots::SimOptions o;
             o.map = map;
-            o.devices = 3;
+            o.devices = devices;
             o.seed = seed;
-            o.maxFrames = 1800;
             o.traceEveryFrames = 0;
             if (auto r = tvbots::RunMatch(o); !r) {
                 std::cerr << "tolvar-sim: " << map << ": " << r.error() << "\n";
