@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
