@@ -116,6 +116,16 @@ std::string UIDataReader::LinesText(const std::array<std::string, 8>& lines) {
     return text;
 }
 
+float UIDataReader::PrintedHeight(const tv::UILabel& l) {
+    // The lines stay for seconds and the label is laid out the same each frame: measured once per
+    // distinct text and layout. The font's measure is installed once, before any chat arrives.
+    const std::array<int, 7> layout{l.fontSize, l.width,     l.maxLineCount, l.spacingY,
+                                    l.multiLine, l.supportEncoding, l.password};
+    if (!sized_ || sized_->layout != layout || sized_->text != l.text())
+        sized_ = Sized{l.text(), layout, l.printedSize().y};
+    return sized_->height;
+}
+
 void UIDataReader::ChatFrame(bool prison) {
     std::vector<std::string>* queue = nullptr;
     if (prison) {
@@ -137,7 +147,7 @@ void UIDataReader::ChatFrame(bool prison) {
     // A label draws its text in the middle of its rectangle: the rectangle follows the lines, so
     // they hang from the top of the shade instead of floating below it.
     if (label_ && label_->overflow == tv::UILabelOverflow::ResizeHeight) {
-        const int h = std::max(1, static_cast<int>(std::ceil(label_->printedSize().y)));
+        const int h = std::max(1, static_cast<int>(std::ceil(PrintedHeight(*label_))));
         if (label_->height != h) {
             label_->height = h;
             label_->MarkAsChanged();

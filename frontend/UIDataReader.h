@@ -5,6 +5,7 @@
 // session managers' queues, one a frame.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -76,4 +77,12 @@ private:
     tv::UILabel* label_ = nullptr;
     tv::UISprite* sprite_ = nullptr;
     float backAlpha_ = -1;  // the chat shade's alpha as laid out; -1 until first seen
+    // The chat label's printed height, for the text and layout it was measured with.
+    struct Sized {
+        std::string text;
+        std::array<int, 7> layout;  // font size, width, line limit, spacing, wrap, markup, password
+        float height;
+    };
+    std::optional<Sized> sized_;
+    float PrintedHeight(const tv::UILabel& l);
 };
