@@ -59,14 +59,8 @@ void CRBloodBar::Update() {
         if (tv::GameObject* view = tv::FindWithTag("LookObject")) looktTarget = view->transform();
     }
     // Text reads along its forward axis, so the bar looks away from the viewer.
-    // While neither end has moved the turn would come out the same, so it is skipped.
-    tv::Transform* view = looktTarget.get();
-    if (view && (view != facedView_ || view->changeCount() != facedViewCount_ ||
-                 transform()->changeCount() != facedOwnCount_)) {
+    if (tv::Transform* view = looktTarget.get()) {
         const tv::Vector3 away = transform()->position() - view->position();
         if (away.SqrMagnitude() > 1e-6f) transform()->SetRotation(tv::Quaternion::LookRotation(away));
-        facedView_ = view;
-        facedViewCount_ = view->changeCount();
-        facedOwnCount_ = transform()->changeCount();
     }
 }

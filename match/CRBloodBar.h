@@ -37,8 +37,4 @@ public:
 
 private:
     bool lookSearched_ = false;
-    // The view and both change counts as of the last turn toward it.
-    const tv::Transform* facedView_ = nullptr;
-    uint64_t facedViewCount_ = 0;
-    uint64_t facedOwnCount_ = 0;
 };
