@@ -60,7 +60,8 @@ private:
     template <class T>
     class SeenList {
     public:
-        explicit SeenList(std::shared_ptr<const std::vector<tv::Component*>> items) : items_(std::move(items)) {}
+        explicit SeenList(std::shared_ptr<const std::vector<tv::Component*>> items)
+            : items_(std::move(items)) {}
         struct Iterator {
             std::vector<tv::Component*>::const_iterator at;
             T* operator*() const { return static_cast<T*>(*at); }
@@ -97,7 +98,8 @@ private:
             scan.world = &world;
             scan.version = world.hierarchyVersion();
             // A list still held by a loop stays as it was; otherwise its room is reused.
-            if (!scan.shown || scan.shown.use_count() > 1) scan.shown = std::make_shared<std::vector<tv::Component*>>();
+            if (!scan.shown || scan.shown.use_count() > 1)
+                scan.shown = std::make_shared<std::vector<tv::Component*>>();
             scan.shown->clear();
             for (const auto& r : scan.items)
                 if (tv::Component* c = r.get(); c && c->gameObject()->activeInHierarchy()) scan.shown->push_back(c);

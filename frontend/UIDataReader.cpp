@@ -73,10 +73,18 @@ void UIDataReader::SetSprite(const std::string& name) {
     if (sprite_) sprite_->SetSpriteName(name);
 }
 
-std::string UIDataReader::TimerText(float seconds) {
+namespace {
+int64_t WholeSeconds(float seconds) {
     if (!std::isfinite(seconds)) seconds = 0;
-    auto s = static_cast<int64_t>(std::clamp(seconds, -1e9f, 1e9f));
+    return static_cast<int64_t>(std::clamp(seconds, -1e9f, 1e9f));
+}
+std::string MinutesAndSeconds(int64_t s) {
     return fmt::format("{} : {}", s / 60, s % 60);
+}
+}  // namespace
+
+std::string UIDataReader::TimerText(float seconds) {
+    return MinutesAndSeconds(WholeSeconds(seconds));
 }
 
 void UIDataReader::PushMessage(std::array<std::string, 8>& lines, std::array<int32_t, 8>& ages,
@@ -119,7 +127,7 @@ std::string UIDataReader::LinesText(const std::array<std::string, 8>& lines) {
 float UIDataReader::PrintedHeight(const tv::UILabel& l) {
     // The lines stay for seconds and the label is laid out the same each frame: measured once per
     // distinct text and layout. The font's measure is installed once, before any chat arrives.
-    const std::array<int, 7> layout{l.fontSize, l.width,     l.maxLineCount, l.spacingY,
+    const std::array<int, 7> layout{l.fontSize,  l.width,           l.maxLineCount, l.spacingY,
                                     l.multiLine, l.supportEncoding, l.password};
     if (!sized_ || sized_->layout != layout || sized_->text != l.text())
         sized_ = Sized{l.text(), layout, l.printedSize().y};
@@ -218,8 +226,12 @@ void UIDataReader::Update() {
                                                      : "Wait at least 3 players until the portal appear.");
             break;
         case 30:
-            if (CRMultiplayerManager* m = CRMultiplayerManager::mInstance.get())
-                SetLabel(TimerText(m->mGameRoundTimeRest));
+            if (CRMultiplayerManager* m = CRMultiplayerManager::mInstance.get()) {
+                // The text changes once a second: it is written out only then.
+                const int64_t s = WholeSeconds(m->mGameRoundTimeRest);
+                if (!timerText_ || timerText_->first != s) timerText_.emplace(s, MinutesAndSeconds(s));
+                SetLabel(timerText_->second);
+            }
             break;
         case 31:
             ChatFrame(true);

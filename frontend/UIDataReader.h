@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -84,5 +85,6 @@ private:
         float height;
     };
     std::optional<Sized> sized_;
+    std::optional<std::pair<int64_t, std::string>> timerText_;  // whole seconds and their text
     float PrintedHeight(const tv::UILabel& l);
 };
