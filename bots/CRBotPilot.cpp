@@ -1,11 +1,12 @@
 #include "bots/CRBotPilot.h"
 
 #include <algorithm>
-#include <limits>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "bots/NavGround.h"
 #include "match/CRCop.h"
 #include "match/CRCopPortal.h"
 #include "match/CRDoor.h"
@@ -151,31 +152,6 @@ void CRBotPilot::NewRound() {
     transmitChecks_ = 0;
 }
 
-namespace {
-// The walls, floors and doors of the map as the mesh wants them: no avatars (one standing in a
-// doorway when the mesh is made would wall it up) and no loose props.
-tv::nav::NavGeometry Ground() {
-    tv::nav::NavGeometry g;
-    for (tv::Collider* c : tv::CurrentWorld().FindObjectsOfType<tv::Collider>()) {
-        if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
-        if (tv::IsTypeOrDerived(c->Type(), tv::CharacterController::StaticType())) continue;
-        tv::GameObject* go = c->gameObject();
-        if (go->CompareTag("Robber") || go->CompareTag("Cop") || go->GetComponent<CRProp>()) continue;
-        tv::Transform* t = c->transform();
-        if (tv::IsTypeOrDerived(c->Type(), tv::BoxCollider::StaticType())) {
-            auto* box = static_cast<tv::BoxCollider*>(c);
-            const tv::Vector3 s = t->lossyScale();
-            const tv::Vector3 half{std::fabs(box->size().x * s.x) * 0.5f, std::fabs(box->size().y * s.y) * 0.5f,
-                                   std::fabs(box->size().z * s.z) * 0.5f};
-            g.AddBox(t->TransformPoint(box->center()), half, t->rotation());
-        } else {
-            const tv::Bounds b = c->bounds();
-            g.AddBox(b.center, b.extents(), tv::Quaternion::Identity());
-        }
-    }
-    return g;
-}
-}  // namespace
 
 void CRBotPilot::EnsureMesh() {
     const std::string& scene = tv::CurrentSceneName();
@@ -197,7 +173,7 @@ void CRBotPilot::EnsureMesh() {
     worldShape_ = shape;
     path_.clear();
     pathFrame_ = -1000;
-    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, Ground());
+    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, tvbots::NavGround());
     mesh_ = built ? *built : nullptr;
     if (!built) tv::LogWarning("bot: no navigation mesh, walking straight: " + built.error());
 }
