@@ -10,6 +10,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/net/NetService.h"
 #include "platform/physics/picking/ColliderPicking.h"
 
@@ -51,6 +52,8 @@ void BotDevice::Run() {
     o.seed = options_.seed;
     o.fps = options_.fps;
     tv::Device device(o);
+    // The game's own baked tiles, so the bot's first round does not stall building its mesh.
+    tv::nav::NavMeshCache::SetBakedFolder(device.scenes().assetsDir() / "nav");
     device.Service<tv::ColliderPicking>();
     device.Service<CRBotRoster>().SetSelfIsBot(true);
     auto& client = tv::net::NetClient();

@@ -1,10 +1,12 @@
 #include "bots/CRBotPilot.h"
 
 #include <algorithm>
-#include <limits>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
+#include "bots/NavGround.h"
 #include "match/CRCop.h"
 #include "match/CRCopPortal.h"
 #include "match/CRDoor.h"
@@ -150,31 +152,6 @@ void CRBotPilot::NewRound() {
     transmitChecks_ = 0;
 }
 
-namespace {
-// The walls, floors and doors of the map as the mesh wants them: no avatars (one standing in a
-// doorway when the mesh is made would wall it up) and no loose props.
-tv::nav::NavGeometry Ground() {
-    tv::nav::NavGeometry g;
-    for (tv::Collider* c : tv::CurrentWorld().FindObjectsOfType<tv::Collider>()) {
-        if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
-        if (tv::IsTypeOrDerived(c->Type(), tv::CharacterController::StaticType())) continue;
-        tv::GameObject* go = c->gameObject();
-        if (go->CompareTag("Robber") || go->CompareTag("Cop") || go->GetComponent<CRProp>()) continue;
-        tv::Transform* t = c->transform();
-        if (tv::IsTypeOrDerived(c->Type(), tv::BoxCollider::StaticType())) {
-            auto* box = static_cast<tv::BoxCollider*>(c);
-            const tv::Vector3 s = t->lossyScale();
-            const tv::Vector3 half{std::fabs(box->size().x * s.x) * 0.5f, std::fabs(box->size().y * s.y) * 0.5f,
-                                   std::fabs(box->size().z * s.z) * 0.5f};
-            g.AddBox(t->TransformPoint(box->center()), half, t->rotation());
-        } else {
-            const tv::Bounds b = c->bounds();
-            g.AddBox(b.center, b.extents(), tv::Quaternion::Identity());
-        }
-    }
-    return g;
-}
-}  // namespace
 
 void CRBotPilot::EnsureMesh() {
     const std::string& scene = tv::CurrentSceneName();
@@ -196,7 +173,7 @@ void CRBotPilot::EnsureMesh() {
     worldShape_ = shape;
     path_.clear();
     pathFrame_ = -1000;
-    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, Ground());
+    auto built = tv::nav::NavMeshCache::GetOrBuild(scene, tvbots::NavGround());
     mesh_ = built ? *built : nullptr;
     if (!built) tv::LogWarning("bot: no navigation mesh, walking straight: " + built.error());
 }
@@ -419,8 +396,9 @@ std::string CRBotPilot::Held() const {
 
 bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack, float inViewWithin) {
     if (!mesh_) return Flat(me, at) < 30;
-    std::vector<tv::Vector3> corners;
-    if (!mesh_->FindPath(me, at, corners) || corners.empty()) return false;
+    const std::vector<tv::Vector3>* found = PathOf(me, at);
+    if (!found || found->empty()) return false;
+    const std::vector<tv::Vector3>& corners = *found;
     const tv::Vector3 end = corners.back();
     if (Flat(end, at) > slack || std::fabs(end.y - at.y) >= 2.5f) return false;
     if (inViewWithin <= 0) return true;
@@ -430,6 +408,23 @@ bool CRBotPilot::Reachable(tv::Vector3 me, tv::Vector3 at, float slack, float in
     const float dist = d.Magnitude();
     tv::RaycastHit hit;
     return dist < 0.3f || !tv::Physics::Raycast(eye, d / dist, dist, hit) || (hit.point - at).Magnitude() < inViewWithin;
+}
+
+const std::vector<tv::Vector3>* CRBotPilot::PathOf(tv::Vector3 from, tv::Vector3 to) {
+    if (askedFrame_ != frame_ || askedMesh_ != mesh_.get()) {
+        askedFrame_ = frame_;
+        askedMesh_ = mesh_.get();
+        asked_.clear();
+    }
+    // Bit for bit, as a zero of the other sign is a question of its own.
+    const auto same = [](tv::Vector3 a, tv::Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const AskedPath& a : asked_)
+        if (same(a.from, from) && same(a.to, to)) return a.found ? &a.corners : nullptr;
+    AskedPath& a = asked_.emplace_back();
+    a.from = from;
+    a.to = to;
+    a.found = mesh_->FindPath(from, to, a.corners);
+    return a.found ? &a.corners : nullptr;
 }
 
 bool CRBotPilot::Carries(CRPropType kind) const {
@@ -938,7 +933,9 @@ void CRBotPilot::WalkTo(tv::Vector3 me, tv::Vector3 target, float arrive) {
             pathGoal_ = target;
             pathFrame_ = frame_;
             corner_ = 1;
-            if (!mesh_->FindPath(me, target, path_)) path_.clear();
+            const std::vector<tv::Vector3>* found = PathOf(me, target);
+            if (found) path_ = *found;
+            else path_.clear();
         }
         while (corner_ < path_.size() && Flat(me, path_[corner_]) < 0.4f) ++corner_;
         if (corner_ < path_.size()) next = path_[corner_];
@@ -966,12 +963,22 @@ void CRBotPilot::Steer(tv::Vector3 me, tv::Vector3 toward) {
 float CRBotPilot::Pitch() const {
     CRPlayer* p = CRPlayer::mInstance.get();
     tv::Transform* view = p ? p->transform()->Find("LookObject") : nullptr;
-    return view ? -Wrap(view->localEulerAngles().x) : 0;
+    return view ? -Wrap(pitchAngles_.Of(view->localRotation()).x) : 0;
 }
 
 float CRBotPilot::Yaw() const {
     CRPlayer* p = CRPlayer::mInstance.get();
-    return p ? p->transform()->localEulerAngles().y : 0;
+    return p ? yawAngles_.Of(p->transform()->localRotation()).y : 0;
+}
+
+tv::Vector3 CRBotPilot::Angles::Of(const tv::Quaternion& q) {
+    // Bit for bit: a rotation equal as numbers but with a zero of the other sign is worked out anew.
+    if (!known || std::memcmp(&q, &from, sizeof q) != 0) {
+        from = q;
+        euler = q.EulerAngles();
+        known = true;
+    }
+    return euler;
 }
 
 void CRBotPilot::StickTo(float x, float y) {

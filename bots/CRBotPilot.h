@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,26 +55,65 @@ public:
     static Skill Of(CRBotSkill s);
 
 private:
-    // The scene's objects of a kind, looked up afresh twice a second: a scan of the whole world
-    // every frame would cost more than the rest of the bot.
+    // The shown objects of one kind, as a list shared with the pilot's cache: holding it keeps it
+    // whole while the cache moves on, so loops over the same kind may nest.
     template <class T>
-    std::vector<T*> Seen() {
+    class SeenList {
+    public:
+        explicit SeenList(std::shared_ptr<const std::vector<tv::Component*>> items)
+            : items_(std::move(items)) {}
+        struct Iterator {
+            std::vector<tv::Component*>::const_iterator at;
+            T* operator*() const { return static_cast<T*>(*at); }
+            Iterator& operator++() {
+                ++at;
+                return *this;
+            }
+            bool operator!=(const Iterator& o) const { return at != o.at; }
+        };
+        Iterator begin() const { return {items_->begin()}; }
+        Iterator end() const { return {items_->end()}; }
+        bool empty() const { return items_->empty(); }
+        T* front() const { return static_cast<T*>(items_->front()); }
+
+    private:
+        std::shared_ptr<const std::vector<tv::Component*>> items_;
+    };
+    // The scene's objects of a kind, looked up afresh twice a second: a scan of the whole world
+    // every frame would cost more than the rest of the bot. Which of them are shown is sorted out
+    // again only when the world's hierarchy has changed, as nothing else hides or frees one.
+    template <class T>
+    SeenList<T> Seen() {
         Scan& scan = scans_[&T::StaticType()];
+        bool rescanned = false;
         if (scan.frame < 0 || frame_ - scan.frame >= 30 || scan.scene != meshScene_) {
             scan.frame = frame_;
             scan.scene = meshScene_;
             scan.items.clear();
             for (T* c : tv::CurrentWorld().FindObjectsOfType<T>()) scan.items.emplace_back(c);
+            rescanned = true;
         }
-        std::vector<T*> out;
-        for (const auto& r : scan.items)
-            if (tv::Component* c = r.get(); c && c->gameObject()->activeInHierarchy()) out.push_back(static_cast<T*>(c));
-        return out;
+        const tv::World& world = tv::CurrentWorld();
+        if (rescanned || !scan.shown || scan.world != &world || scan.version != world.hierarchyVersion()) {
+            scan.world = &world;
+            scan.version = world.hierarchyVersion();
+            // A list still held by a loop stays as it was; otherwise its room is reused.
+            if (!scan.shown || scan.shown.use_count() > 1)
+                scan.shown = std::make_shared<std::vector<tv::Component*>>();
+            scan.shown->clear();
+            for (const auto& r : scan.items)
+                if (tv::Component* c = r.get(); c && c->gameObject()->activeInHierarchy()) scan.shown->push_back(c);
+        }
+        return SeenList<T>(scan.shown);
     }
     struct Scan {
         int64_t frame = -1;
         std::string scene;
         std::vector<tv::Ref<tv::Component>> items;
+        // The shown ones among `items`, as of the world's hierarchy version.
+        std::shared_ptr<std::vector<tv::Component*>> shown;
+        const tv::World* world = nullptr;
+        uint64_t version = 0;
     };
     std::map<const void*, Scan> scans_;
 
@@ -116,6 +156,18 @@ private:
     // there meets the first thing within that distance of it.
     bool Reachable(tv::Vector3 me, tv::Vector3 at, float slack = 1.2f, float inViewWithin = 0);
     std::string Held() const;
+    // The mesh's path between two points, or null where it finds none. Planning and walking often
+    // ask the same one in a frame: each question is put to the mesh once a frame. The answer holds
+    // until the next question.
+    const std::vector<tv::Vector3>* PathOf(tv::Vector3 from, tv::Vector3 to);
+    struct AskedPath {
+        tv::Vector3 from, to;
+        bool found = false;
+        std::vector<tv::Vector3> corners;
+    };
+    std::vector<AskedPath> asked_;
+    int64_t askedFrame_ = -1;
+    const tv::nav::NavMesh* askedMesh_ = nullptr;
     void CountProps();
     bool Noticed(tv::Vector3 me, CRProp& prop);
     // The way out is learnt by looking: a portal, a post or the escape zone is planned for only
@@ -157,6 +209,14 @@ private:
     int64_t lobbySince_ = 0;
     int64_t respawnAt_ = -1;
     float Yaw() const;
+    // The Euler angles of the last rotation asked about: the bot asks many times a frame.
+    struct Angles {
+        tv::Quaternion from;
+        tv::Vector3 euler;
+        bool known = false;
+        tv::Vector3 Of(const tv::Quaternion& q);
+    };
+    mutable Angles yawAngles_, pitchAngles_;
 
     tv::Random random_;
     tv::nav::NavMeshPtr mesh_;

@@ -2,10 +2,49 @@
 // in-process relay: one line per device, then a summary. The same seed gives the same transcript.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <utility>
 #include <iostream>
 #include <map>
 
 #include "bots/BotMatch.h"
+#include "platform/nav/NavMesh.h"
+
+namespace {
+
+// Whole matches on each prison map, of several sizes so that the doors open in many orders, then the
+// tiles they built saved where the game looks for them. Re-run whenever a map's walls change.
+int BakeNav(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const char* map : {"CRScene1_1", "CRScene2_1", "CRScene3_1"}) {
+        tv::nav::NavMeshCache::Clear();
+        const int before = tv::nav::NavMeshCache::tileBuilds();
+        // Seeds apart from the ones the tests and the measurements use, so those show what a new match gains.
+        for (auto [seed, devices] : {std::pair{101u, 3}, std::pair{102u, 5}, std::pair{103u, 8}}) {
+            tvbots::SimOptions o;
+            o.map = map;
+            o.devices = devices;
+            o.seed = seed;
+            o.traceEveryFrames = 0;
+            if (auto r = tvbots::RunMatch(o); !r) {
+                std::cerr << "tolvar-sim: " << map << ": " << r.error() << "\n";
+                return 1;
+            }
+        }
+        const std::filesystem::path file = folder / (std::string(map) + ".navtiles");
+        auto saved = tv::nav::NavMeshCache::SaveTiles(file);
+        if (!saved) {
+            std::cerr << "tolvar-sim: " << saved.error() << "\n";
+            return 1;
+        }
+        std::cout << map << ": " << saved.value() << " tiles (" << tv::nav::NavMeshCache::tileBuilds() - before
+                  << " built), " << std::filesystem::file_size(file, ec) << " bytes\n";
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Tolvar match simulator"};
@@ -30,12 +69,18 @@ int main(int argc, char** argv) {
     app.add_option("--trace-frames", o.traceEveryFrames, "A line per device this often in the transcript (0: none)")
         ->check(CLI::Range(0, 1'000'000));
     app.add_flag("--transcript", transcript, "Print the whole transcript, not only the device lines");
+    std::string bake;
+    bool built = false;
+    app.add_option("--bake-nav", bake, "Bake the prison maps' navigation tiles into this folder and quit");
+    app.add_flag("--no-baked-nav", built, "Build every navigation tile, as without baked files");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (!bake.empty()) return BakeNav(bake);
+    if (!built) tv::nav::NavMeshCache::SetBakedFolder(std::filesystem::path(TOLVAR_SOURCE_DIR) / "assets" / "nav");
     o.skill = skill == "easy" ? CRBotSkill::Easy : skill == "hard" ? CRBotSkill::Hard : CRBotSkill::Normal;
 
     std::map<std::string, int> wins;

@@ -3,7 +3,9 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -83,6 +85,15 @@ int RunScript(tv::Console& console, const std::string& script) {
     return console.RunScript(in, script);
 }
 
+// The device the run loops step: a stop asked by the system (a terminal's ^C, a shutdown) ends
+// them, so the game quits the usual way and the bots tidy their folders.
+std::atomic<tv::Device*> gRunning{nullptr};
+static_assert(std::atomic<tv::Device*>::is_always_lock_free);
+
+void OnStopSignal(int) {
+    if (tv::Device* d = gRunning.load()) d->RequestQuit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +157,14 @@ int main(int argc, char** argv) {
         else if (verbose) logger->info("{}", t);
     };
     tv::Device device(opts);
+    struct StopOnSignal {
+        explicit StopOnSignal(tv::Device& d) {
+            gRunning = &d;
+            std::signal(SIGTERM, OnStopSignal);
+            std::signal(SIGINT, OnStopSignal);
+        }
+        ~StopOnSignal() { gRunning = nullptr; }
+    } stopOnSignal(device);
     tolvar::SetUpDevice(device);
     if (!scene.empty()) scene = SceneName(device, scene);
     tv::Console console(device, std::cout, std::cerr);

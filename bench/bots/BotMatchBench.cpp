@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "bots/BotMatch.h"
+#include "platform/nav/NavMesh.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ std::string Map() {
 }
 
 void RunRoom(benchmark::State& state, bool pilots, int64_t frames) {
+    // As in the game: the maps' navigation tiles come baked.
+    tv::nav::NavMeshCache::SetBakedFolder(std::filesystem::path(TOLVAR_SOURCE_DIR) / "assets" / "nav");
     tvbots::SimOptions o;
     o.map = Map();
     o.devices = static_cast<int>(state.range(0));

@@ -2,6 +2,7 @@
 // A device is one running copy of the game: its world, scenes, clock, random generator, stored
 // settings, log and services. One device per thread; the game's class-wide state is thread_local,
 // so it belongs to the device of its thread.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -107,8 +108,9 @@ public:
     bool applicationPaused() const { return applicationPaused_; }
     // The engine layer's version text, for logs and reports.
     static const char* EngineVersion();
-    bool quitRequested() const { return quitRequested_; }
-    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_.load(std::memory_order_relaxed); }
+    // Safe from a signal handler: a stop asked by the system ends the run loops like "quit" does.
+    void RequestQuit() { quitRequested_.store(true, std::memory_order_relaxed); }
 
     // Used by the scene manager around a load.
     void NotifySceneUnloading();
@@ -133,7 +135,7 @@ private:
     Device* previous_ = nullptr;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
-    bool quitRequested_ = false;
+    std::atomic<bool> quitRequested_{false};
     bool applicationPaused_ = false;
 };
 

@@ -146,6 +146,9 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // The same into a list the caller keeps, for lookups made every frame.
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
     // On this object or below it, depth-first pre-order, children in sibling order.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -197,9 +200,15 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
+    GetComponents(out);
+    return out;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+    out.clear();
     for (auto& c : components_)
         if (!c->destroyed_ && IsTypeOrDerived(c->Type(), T::StaticType())) out.push_back(static_cast<T*>(c.get()));
-    return out;
 }
 
 template <class T, class F>

@@ -1,6 +1,7 @@
 #include "platform/core/Lockstep.h"
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ void DeviceThread::Start(const std::function<void(Device&)>* task, DeviceThread*
 }
 
 void DeviceThread::Loop(DeviceOptions options) {
+    // A device woken for its turn need not preempt the one that woke it: that one is about to
+    // sleep anyway, and on one core each preemption costs a second switch back to let it.
+    sched_param batch{};
+    sched_setscheduler(0, SCHED_BATCH, &batch);
     Device device(std::move(options));
     state_.store(kIdle, std::memory_order_release);
     Wake(state_);

@@ -10,9 +10,15 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavTileFile.h"
 
 namespace tv::nav {
 
@@ -58,8 +64,12 @@ using TileData = std::shared_ptr<const std::vector<unsigned char>>;
 struct TileStore {
     std::mutex mutex;
     std::map<uint64_t, TileData> tiles;
-    std::deque<uint64_t> order;  // oldest first
+    std::deque<uint64_t> order;  // built ones, oldest first; baked ones stay for good
     std::atomic<int> builds{0};
+    std::filesystem::path bakedFolder;
+    std::set<std::string> bakedKeys;  // scenes whose baked file was looked for
+    // Held while a scene's baked file loads, so that no thread builds the tiles about to arrive.
+    std::mutex loading;
 };
 
 TileStore& Tiles() {
@@ -231,19 +241,28 @@ struct NavMesh::Shared {
 
 namespace {
 
-Result<std::shared_ptr<const NavMesh::Shared>> BuildMesh(const NavGeometry& g, const NavSettings& s) {
+// The grid of a geometry's mesh, the triangles that reach each tile and each tile's digest.
+struct TileLayout {
+    Grid grid;
+    std::vector<std::vector<int>> perTile;  // row by row
+    std::vector<uint64_t> digests;
+};
+
+Result<TileLayout> LayTiles(const NavGeometry& g, const NavSettings& s) {
     if (g.empty()) return Fail("navigation mesh: no geometry");
     const int nverts = static_cast<int>(g.vertices.size() / 3);
     for (int i : g.triangles)
         if (i < 0 || i >= nverts) return Fail("navigation mesh: triangle index out of range");
     auto made = MakeGrid(g, s);
     if (!made) return Fail(made.error());
-    const Grid& grid = made.value();
+    TileLayout layout{made.value(), {}, {}};
+    const Grid& grid = layout.grid;
 
     // Each triangle's reach over the tiles, borders included.
     const int ntris = static_cast<int>(g.triangles.size() / 3);
     const float pad = grid.border * grid.cfg.cs, size = grid.tileSize();
-    std::vector<std::vector<int>> perTile(static_cast<size_t>(grid.tilesX * grid.tilesZ));
+    auto& perTile = layout.perTile;
+    perTile.resize(static_cast<size_t>(grid.tilesX * grid.tilesZ));
     for (int t = 0; t < ntris; ++t) {
         float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
         for (int k = 0; k < 3; ++k) {
@@ -261,6 +280,30 @@ Result<std::shared_ptr<const NavMesh::Shared>> BuildMesh(const NavGeometry& g, c
                 list.insert(list.end(), &g.triangles[t * 3], &g.triangles[t * 3] + 3);
             }
     }
+    for (int z = 0; z < grid.tilesZ; ++z)
+        for (int x = 0; x < grid.tilesX; ++x) {
+            // What the tile is made of: its place on the grid, the grid's height range and its triangles.
+            uint64_t digest = 1469598103934665603ull;
+            const int at[2] = {x, z};
+            Mix(digest, at, sizeof at);
+            Mix(digest, grid.cfg.bmin, sizeof grid.cfg.bmin);
+            Mix(digest, grid.cfg.bmax, sizeof grid.cfg.bmax);
+            Mix(digest, &grid.tileCells, sizeof grid.tileCells);
+            const float set[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
+            Mix(digest, set, sizeof set);
+            for (int i : perTile[static_cast<size_t>(z * grid.tilesX + x)])
+                Mix(digest, &g.vertices[static_cast<size_t>(i) * 3], 3 * sizeof(float));
+            layout.digests.push_back(digest);
+        }
+    return layout;
+}
+
+Result<std::shared_ptr<const NavMesh::Shared>> BuildMesh(const NavGeometry& g, const NavSettings& s) {
+    auto laid = LayTiles(g, s);
+    if (!laid) return Fail(laid.error());
+    const TileLayout& layout = laid.value();
+    const Grid& grid = layout.grid;
+    const float size = grid.tileSize();
 
     dtNavMeshParams params{};
     rcVcopy(params.orig, grid.cfg.bmin);
@@ -272,18 +315,8 @@ Result<std::shared_ptr<const NavMesh::Shared>> BuildMesh(const NavGeometry& g, c
     if (!shared->mesh || dtStatusFailed(shared->mesh->init(&params))) return Fail("navigation mesh: init failed");
     for (int z = 0; z < grid.tilesZ; ++z)
         for (int x = 0; x < grid.tilesX; ++x) {
-            const std::vector<int>& tris = perTile[static_cast<size_t>(z * grid.tilesX + x)];
-            // What the tile is made of: its place on the grid, the grid's height range and its triangles.
-            uint64_t digest = 1469598103934665603ull;
-            const int at[2] = {x, z};
-            Mix(digest, at, sizeof at);
-            Mix(digest, grid.cfg.bmin, sizeof grid.cfg.bmin);
-            Mix(digest, grid.cfg.bmax, sizeof grid.cfg.bmax);
-            Mix(digest, &grid.tileCells, sizeof grid.tileCells);
-            const float set[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
-            Mix(digest, set, sizeof set);
-            for (int i : tris) Mix(digest, &g.vertices[static_cast<size_t>(i) * 3], 3 * sizeof(float));
-            auto data = GetOrBuildTile(g, tris, grid, x, z, s, digest);
+            const size_t at = static_cast<size_t>(z * grid.tilesX + x);
+            auto data = GetOrBuildTile(g, layout.perTile[at], grid, x, z, s, layout.digests[at]);
             if (!data) return Fail(data.error());
             const std::vector<unsigned char>& bytes = *data.value();
             if (bytes.empty()) continue;
@@ -442,6 +475,7 @@ Result<NavMeshPtr> NavMeshCache::GetOrBuild(const std::string& key, const NavGeo
         std::rotate(it, it + 1, entries_.end());
         return entries_.back().mesh;
     }
+    LoadBaked(key);
     Built built = SharedMesh(digest, geometry, settings);
     if (!built.mesh) return Fail(built.error);
     auto mesh = NavMesh::Over(built.mesh);
@@ -460,6 +494,7 @@ void NavMeshCache::Clear() {
         std::lock_guard lock(tiles.mutex);
         tiles.tiles.clear();
         tiles.order.clear();
+        tiles.bakedKeys.clear();
     }
     MeshStore& store = Meshes();
     std::lock_guard lock(store.mutex);
@@ -473,6 +508,96 @@ int NavMeshCache::builds() {
 
 int NavMeshCache::tileBuilds() {
     return Tiles().builds;
+}
+
+namespace {
+
+constexpr uintmax_t kMaxBakedFileBytes = 256u << 20;
+
+// Scene names only: a key never reaches outside the folder.
+bool PlainName(const std::string& key) {
+    return !key.empty() && key.size() <= 128 && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+}  // namespace
+
+void NavMeshCache::SetBakedFolder(const std::filesystem::path& folder) {
+    TileStore& store = Tiles();
+    std::lock_guard lock(store.mutex);
+    store.bakedFolder = folder;
+}
+
+void NavMeshCache::LoadBaked(const std::string& key) {
+    TileStore& store = Tiles();
+    std::lock_guard loading(store.loading);
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(store.mutex);
+        if (store.bakedFolder.empty() || !store.bakedKeys.insert(key).second) return;
+        file = store.bakedFolder / (key + ".navtiles");
+    }
+    std::error_code ec;
+    if (!PlainName(key) || !std::filesystem::is_regular_file(file, ec)) return;
+    (void)LoadTiles(file);  // a rejected file is logged; its tiles are built as before
+}
+
+Result<int> NavMeshCache::LoadTiles(const std::filesystem::path& file) {
+    auto rejected = [&](const std::string& why) -> Error {
+        tv::LogWarning("navigation: baked tiles " + file.filename().string() + " not used, building instead: " + why);
+        return Fail(why);
+    };
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return rejected("cannot read the file");
+    if (size > kMaxBakedFileBytes) return rejected("the file is too large");
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return rejected("cannot read the file");
+    auto decoded = DecodeTiles(bytes.data(), bytes.size());
+    if (!decoded) return rejected(decoded.error());
+    TileStore& store = Tiles();
+    std::lock_guard lock(store.mutex);
+    int added = 0;
+    for (BakedTile& t : decoded.value())
+        // Kept apart from the built ones' order: baked tiles neither count as built nor push them out.
+        added += store.tiles.emplace(t.digest, std::make_shared<const std::vector<unsigned char>>(std::move(t.bytes)))
+                     .second;
+    return added;
+}
+
+Result<int> NavMeshCache::SaveTiles(const std::filesystem::path& file) {
+    std::vector<BakedTile> tiles;
+    {
+        TileStore& store = Tiles();
+        std::lock_guard lock(store.mutex);
+        for (const auto& [digest, data] : store.tiles) tiles.push_back({digest, *data});
+    }
+    const int count = static_cast<int>(tiles.size());
+    const std::vector<unsigned char> bytes = EncodeTiles(std::move(tiles));
+    // Written aside and moved into place, so a game starting meanwhile never reads half a file.
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            return Fail("cannot write " + part.string());
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) return Fail("cannot write " + file.string() + ": " + ec.message());
+    return count;
+}
+
+Result<int> NavMeshCache::MissingTiles(const NavGeometry& geometry, const NavSettings& settings) {
+    auto laid = LayTiles(geometry, settings);
+    if (!laid) return Fail(laid.error());
+    TileStore& store = Tiles();
+    std::lock_guard lock(store.mutex);
+    return static_cast<int>(std::count_if(laid->digests.begin(), laid->digests.end(),
+                                          [&](uint64_t d) { return !store.tiles.count(d); }));
 }
 
 }  // namespace tv::nav

@@ -4,6 +4,7 @@
 // only the tiles around it. A built mesh never changes, so devices on several threads share it;
 // each NavMesh keeps its own query, which is not thread-safe.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +78,19 @@ class NavMeshCache {
 public:
     static Result<NavMeshPtr> GetOrBuild(const std::string& key, const NavGeometry& geometry,
                                          const NavSettings& settings = {});
-    // Forgets this thread's meshes and the process's built meshes and tiles.
+    // Forgets this thread's meshes and the process's built and baked meshes and tiles.
     static void Clear();
+
+    // Baked tiles: the first time a key is asked for, `<folder>/<key>.navtiles` is loaded into the
+    // tile store when there is one. Empty (the start): nothing is loaded.
+    static void SetBakedFolder(const std::filesystem::path& folder);
+    // The file's tiles into the store, all or none (a damaged file is logged and left out); the
+    // count of tiles new to the store.
+    static Result<int> LoadTiles(const std::filesystem::path& file);
+    // Every tile in the store; their count.
+    static Result<int> SaveTiles(const std::filesystem::path& file);
+    // Tiles of this geometry's mesh that the store lacks and a build would make.
+    static Result<int> MissingTiles(const NavGeometry& geometry, const NavSettings& settings = {});
     // Meshes and tiles built by the process since it started.
     static int builds();
     static int tileBuilds();
@@ -86,6 +98,7 @@ public:
     static constexpr size_t kShapesPerKey = 8;
 
 private:
+    static void LoadBaked(const std::string& key);
     struct Entry {
         std::string key;
         uint64_t hash = 0;

@@ -67,6 +67,8 @@ private:
     std::vector<Collider*> near_;
     std::vector<int8_t> nearAnswers_;  // overlap of each, -1 not known yet
     float nearBounds_[6] = {};
+    // Trigger answers by the other collider's id: a tester meets few, so a list beats a table.
+    std::vector<std::pair<uint64_t, Physics::CachedOverlap>> overlaps_;
     uint64_t nearLayout_ = 0;
 };
 

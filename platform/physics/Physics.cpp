@@ -277,7 +277,8 @@ bool Physics::SyncCollider(Collider* c) {
     Transform* t = c->transform();
     if (!t->hasChanged()) return false;
     // Every collider of the object follows before the flag is cleared.
-    for (Collider* each : c->gameObject()->GetComponents<Collider>()) {
+    c->gameObject()->GetComponents(syncScratch_);
+    for (Collider* each : syncScratch_) {
         if (each->physics_ != this || !each->object_) continue;
         Vector3 scale = t->lossyScale();
         if (!(scale == each->shapeScale_)) {
@@ -408,7 +409,12 @@ void PoseOf(const btCollisionObject* o, float out[12]) {
 // Overlaps of one collider with the colliders it can have trigger contacts with. A pair whose two
 // objects stand where they stood when last asked keeps its answer; the others go to Bullet.
 struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
-    TriggerContacts(Physics& p, Collider* s) : physics(p), self(s) { PoseOf(s->object(), selfPose); }
+    // The lists are the physics' own, reused: a pass asks this for every trigger each step.
+    TriggerContacts(Physics& p, Collider* s) : physics(p), self(s), asked(p.askedScratch_), found(p.foundScratch_) {
+        asked.clear();
+        found.clear();
+        PoseOf(s->object(), selfPose);
+    }
     // Whether the pair goes to Bullet: a trigger pair on colliding layers whose answer is not kept.
     bool Wants(Collider* other) {
         if (!other || other == self || other->gameObject() == self->gameObject()) return false;
@@ -420,10 +426,10 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
         now.builds[0] = self->builds_;
         now.builds[1] = other->builds_;
         now.overlap = false;
-        auto it = physics.overlaps_.find({self->id_, other->id_});
-        if (it != physics.overlaps_.end() && std::memcmp(it->second.poses, now.poses, sizeof now.poses) == 0 &&
-            std::memcmp(it->second.builds, now.builds, sizeof now.builds) == 0) {
-            if (it->second.overlap) found.push_back(other);
+        if (const CachedOverlap* kept = Kept(self, other->id_);
+            kept && std::memcmp(kept->poses, now.poses, sizeof now.poses) == 0 &&
+            std::memcmp(kept->builds, now.builds, sizeof now.builds) == 0) {
+            if (kept->overlap) found.push_back(other);
             return false;
         }
         asked.push_back({other, now});
@@ -443,18 +449,28 @@ struct Physics::TriggerContacts : btCollisionWorld::ContactResultCallback {
         // A pair answers once per contact point: one entry each.
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        if (physics.overlaps_.size() > kMaxCachedOverlaps) physics.overlaps_.clear();
+        auto& kept = self->overlaps_;
+        // Colliders that came and went leave answers no one asks for again.
+        if (kept.size() > kMaxCachedOverlaps) kept.clear();
         for (auto& [other, pair] : asked) {
             pair.overlap = std::binary_search(found.begin(), found.end(), other);
-            physics.overlaps_[{self->id_, other->id_}] = pair;
+            if (CachedOverlap* slot = Kept(self, other->id_))
+                *slot = pair;
+            else
+                kept.emplace_back(other->id_, pair);
         }
     }
-    static constexpr size_t kMaxCachedOverlaps = 1 << 16;
+    static CachedOverlap* Kept(Collider* self, uint64_t other) {
+        for (auto& [id, pair] : self->overlaps_)
+            if (id == other) return &pair;
+        return nullptr;
+    }
+    static constexpr size_t kMaxCachedOverlaps = 256;
     Physics& physics;
     Collider* self;
     float selfPose[12];
-    std::vector<std::pair<Collider*, CachedOverlap>> asked;
-    std::vector<Collider*> found;  // a trigger meets few: a list, where a set would allocate
+    std::vector<std::pair<Collider*, CachedOverlap>>& asked;
+    std::vector<Collider*>& found;  // a trigger meets few: a list, where a set would allocate
 };
 
 namespace {
@@ -582,8 +598,7 @@ void Physics::CollectContacts(Collider* c, std::vector<Touch>& out) {
         if (other->gameObject() == c->gameObject() || (!c->isTrigger_ && !other->isTrigger_) ||
             !LayersCollide(c->gameObject()->layer(), other->gameObject()->layer()))
             continue;  // not asked: no answer to keep
-        auto it = overlaps_.find({c->id_, other->id_});
-        if (it != overlaps_.end()) *answer = it->second.overlap ? 1 : 0;
+        if (const CachedOverlap* kept = TriggerContacts::Kept(c, other->id_)) *answer = kept->overlap ? 1 : 0;
     }
     for (Collider* other : cb.found) {
         bool first = c->id_ < other->id_;
@@ -639,7 +654,7 @@ void Physics::OnSceneUnloading() {
 
 void Physics::OnSceneLoaded() {
     unloading_ = false;
-    overlaps_.clear();
+    for (Collider* c : colliders_) c->overlaps_.clear();
     for (auto it = contacts_.begin(); it != contacts_.end();)
         it = (it->second.a && it->second.b) ? std::next(it) : contacts_.erase(it);
 }

@@ -6,7 +6,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,6 +127,15 @@ public:
     btDiscreteDynamicsWorld& world() { return *world_; }
     Device& device() { return device_; }
 
+    // The last narrow-phase answer for a trigger pair (tester, other) and the poses it was found at,
+    // kept by the tester. Most trigger pairs are a volume and the static boxes around it, which
+    // never move: asking Bullet again each step would give the same answer at a high price.
+    struct CachedOverlap {
+        float poses[2][12];
+        uint32_t builds[2];
+        bool overlap;
+    };
+
 private:
     struct Contact {
         Ref<Collider> a, b;  // a has the lower id
@@ -135,17 +143,6 @@ private:
         bool toldA = false, toldB = false;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
-    struct PairHash {
-        size_t operator()(const PairKey& k) const { return k.first * 0x9e3779b97f4a7c15ull ^ k.second; }
-    };
-    // The last narrow-phase answer for a trigger pair (tester, other) and the poses it was found at.
-    // Most trigger pairs are a volume and the static boxes around it, which never move: asking
-    // Bullet again each step would give the same answer at a high price.
-    struct CachedOverlap {
-        float poses[2][12];
-        uint32_t builds[2];
-        bool overlap;
-    };
     struct TriggerContacts;
 
     void InsertObject(Collider* c);
@@ -189,7 +186,9 @@ private:
     std::vector<Touch> touches_;  // kept between steps for its capacity
     std::vector<Touch> moveTouches_;
     std::vector<std::pair<Collider*, int8_t*>> unknownAnswers_;
-    std::unordered_map<PairKey, CachedOverlap, PairHash> overlaps_;
+    std::vector<std::pair<Collider*, CachedOverlap>> askedScratch_;
+    std::vector<Collider*> foundScratch_;
+    std::vector<Collider*> syncScratch_;  // the colliders of the object being synced
     // Moves on whenever a collider is added, removed, rebuilt or starts or stops moving.
     uint64_t layout_ = 1;
     uint64_t listsLayout_ = 0;

@@ -1,5 +1,7 @@
 // The in-match front end in its scenes: panels by tag, buttons tapped through the event system,
 // the upgrade flow, the director's watch and the HUD readers.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,13 @@ TEST_F(PrisonPanelsTest, ChatLinesScrollUpOneMessageAFrameWithAGrowingBackground
     dev.StepFrames(3);
     EXPECT_TRUE(queue.empty());
     EXPECT_EQ(Text(lines + "ChatText"), "\none\n\ntwo\n\nthree");
+    // The label's rectangle is as tall as the text it shows, whatever that text is now.
+    auto* label = Get<tv::UILabel>(lines + "ChatText");
+    auto fitsItsText = [&](const char* what) {
+        EXPECT_EQ(label->height, std::max(1, static_cast<int>(std::ceil(label->printedSize().y)))) << what;
+    };
+    fitsItsText("three lines");
+    const int threeLines = label->height;
     EXPECT_FLOAT_EQ(back->alpha(), 0.4f) << "a shade, as laid out";
     EXPECT_FLOAT_EQ(Obj(lines + "ChatBack/Back")->transform()->localScale().y, 96);
     // The lines start at the shade's top and end inside it.
@@ -280,6 +289,8 @@ TEST_F(PrisonPanelsTest, ChatLinesScrollUpOneMessageAFrameWithAGrowingBackground
     EXPECT_GE(bottom(text), bottom(shade) - 1);
     dev.StepFrames(256);
     EXPECT_EQ(Text(lines + "ChatText"), "") << "each line stays 256 frames";
+    fitsItsText("no lines");
+    EXPECT_LT(label->height, threeLines);
     EXPECT_EQ(back->alpha(), 0);
 
     // A long message wraps at its blanks to the label's width, which lays each line out whole.
@@ -288,6 +299,7 @@ TEST_F(PrisonPanelsTest, ChatLinesScrollUpOneMessageAFrameWithAGrowingBackground
     EXPECT_EQ(Text(lines + "ChatText"),
               "\nask the cop at the gate about the valve wheel\n\nand meet me at the ladder by the wall");
     EXPECT_EQ(Get<tv::UILabel>(lines + "ChatText")->lines().size(), 4u);
+    fitsItsText("a wrapped message");
     EXPECT_FLOAT_EQ(Obj(lines + "ChatBack/Back")->transform()->localScale().y, 64);
 }
 

@@ -97,13 +97,15 @@ std::string Process::Find(const std::string& text) const {
     return {};
 }
 
-void Process::Kill(int signal) {
-    if (pid_ <= 0) return;
+int Process::Kill(int signal) {
+    if (pid_ <= 0) return -1;
     kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
+    int status = 0;
+    waitpid(pid_, &status, 0);
     pid_ = -1;
     while (ReadSome(100)) {
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tv::testing

@@ -22,7 +22,8 @@ public:
     // The first line containing `text` already read, or empty.
     std::string Find(const std::string& text) const;
     const std::vector<std::string>& Lines() const { return lines_; }
-    void Kill(int signal = SIGKILL);
+    // Sends the signal and waits for the end: the exit status, or -1 when the signal ended it.
+    int Kill(int signal = SIGKILL);
     // Waits for the process to end on its own; its exit status, or -1 on a timeout or a signal.
     int Wait(std::chrono::milliseconds timeout);
 
