@@ -117,13 +117,14 @@ TEST(NavMeshTest, ThreadsShareOneBuildAndFindTheSamePaths) {
     int before = tv::nav::NavMeshCache::builds();
     const NavGeometry g = WalledFloor();
     std::vector<tv::Vector3> paths[4];
-    const tv::nav::NavMesh* meshes[4] = {};
+    // Held to the end: a thread's own mesh goes when the thread does, and a later one could take its address.
+    tv::nav::NavMeshPtr meshes[4];
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&, i] {
             auto mesh = tv::nav::NavMeshCache::GetOrBuild("Yard", g);
             if (!mesh) return;
-            meshes[i] = mesh->get();
+            meshes[i] = *mesh;
             for (int k = 0; k < 200; ++k) (*mesh)->FindPath({-5, 0, -5}, {-5, 0, 5}, paths[i]);
         });
     for (auto& t : threads) t.join();
