@@ -73,18 +73,10 @@ void UIDataReader::SetSprite(const std::string& name) {
     if (sprite_) sprite_->SetSpriteName(name);
 }
 
-namespace {
-int64_t WholeSeconds(float seconds) {
-    if (!std::isfinite(seconds)) seconds = 0;
-    return static_cast<int64_t>(std::clamp(seconds, -1e9f, 1e9f));
-}
-std::string MinutesAndSeconds(int64_t s) {
-    return fmt::format("{} : {}", s / 60, s % 60);
-}
-}  // namespace
-
 std::string UIDataReader::TimerText(float seconds) {
-    return MinutesAndSeconds(WholeSeconds(seconds));
+    if (!std::isfinite(seconds)) seconds = 0;
+    auto s = static_cast<int64_t>(std::clamp(seconds, -1e9f, 1e9f));
+    return fmt::format("{} : {}", s / 60, s % 60);
 }
 
 void UIDataReader::PushMessage(std::array<std::string, 8>& lines, std::array<int32_t, 8>& ages,
@@ -124,16 +116,6 @@ std::string UIDataReader::LinesText(const std::array<std::string, 8>& lines) {
     return text;
 }
 
-float UIDataReader::PrintedHeight(const tv::UILabel& l) {
-    // The lines stay for seconds and the label is laid out the same each frame: measured once per
-    // distinct text and layout. The font's measure is installed once, before any chat arrives.
-    const std::array<int, 7> layout{l.fontSize,  l.width,           l.maxLineCount, l.spacingY,
-                                    l.multiLine, l.supportEncoding, l.password};
-    if (!sized_ || sized_->layout != layout || sized_->text != l.text())
-        sized_ = Sized{l.text(), layout, l.printedSize().y};
-    return sized_->height;
-}
-
 void UIDataReader::ChatFrame(bool prison) {
     std::vector<std::string>* queue = nullptr;
     if (prison) {
@@ -155,7 +137,7 @@ void UIDataReader::ChatFrame(bool prison) {
     // A label draws its text in the middle of its rectangle: the rectangle follows the lines, so
     // they hang from the top of the shade instead of floating below it.
     if (label_ && label_->overflow == tv::UILabelOverflow::ResizeHeight) {
-        const int h = std::max(1, static_cast<int>(std::ceil(PrintedHeight(*label_))));
+        const int h = std::max(1, static_cast<int>(std::ceil(label_->printedSize().y)));
         if (label_->height != h) {
             label_->height = h;
             label_->MarkAsChanged();
@@ -226,12 +208,8 @@ void UIDataReader::Update() {
                                                      : "Wait at least 3 players until the portal appear.");
             break;
         case 30:
-            if (CRMultiplayerManager* m = CRMultiplayerManager::mInstance.get()) {
-                // The text changes once a second: it is written out only then.
-                const int64_t s = WholeSeconds(m->mGameRoundTimeRest);
-                if (!timerText_ || timerText_->first != s) timerText_.emplace(s, MinutesAndSeconds(s));
-                SetLabel(timerText_->second);
-            }
+            if (CRMultiplayerManager* m = CRMultiplayerManager::mInstance.get())
+                SetLabel(TimerText(m->mGameRoundTimeRest));
             break;
         case 31:
             ChatFrame(true);

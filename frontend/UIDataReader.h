@@ -5,9 +5,7 @@
 // session managers' queues, one a frame.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -78,13 +76,4 @@ private:
     tv::UILabel* label_ = nullptr;
     tv::UISprite* sprite_ = nullptr;
     float backAlpha_ = -1;  // the chat shade's alpha as laid out; -1 until first seen
-    // The chat label's printed height, for the text and layout it was measured with.
-    struct Sized {
-        std::string text;
-        std::array<int, 7> layout;  // font size, width, line limit, spacing, wrap, markup, password
-        float height;
-    };
-    std::optional<Sized> sized_;
-    std::optional<std::pair<int64_t, std::string>> timerText_;  // whole seconds and their text
-    float PrintedHeight(const tv::UILabel& l);
 };

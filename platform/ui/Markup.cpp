@@ -47,6 +47,7 @@ char32_t Decode(std::string_view s, size_t i, size_t n) {
 }
 
 thread_local GlyphAdvance tAdvance;
+thread_local uint64_t tAdvanceVersion = 0;
 
 // Walks the markup: `text` gets literal pieces with the colour in force; tags only change it.
 template <class F>
@@ -148,6 +149,11 @@ std::vector<std::string> SplitCodePoints(std::string_view s) {
 
 void SetGlyphAdvance(GlyphAdvance advance) {
     tAdvance = std::move(advance);
+    ++tAdvanceVersion;
+}
+
+uint64_t GlyphAdvanceVersion() {
+    return tAdvanceVersion;
 }
 
 float MeasureText(std::string_view s, int fontSize) {

@@ -1,6 +1,7 @@
 #pragma once
 // Label text: colour markup "[RRGGBB]text[-]" (nested; exactly six hex digits; anything else is
 // literal text), UTF-8 code point helpers and the text metrics labels lay out with.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ char32_t DecodeCodePoint(std::string_view one);
 // point as half the font size wide; the windowed client installs its font's measure.
 using GlyphAdvance = std::function<float(char32_t cp, int fontSize)>;
 void SetGlyphAdvance(GlyphAdvance advance);
+// Moves on with every SetGlyphAdvance, so a layout measured before can tell it is out of date.
+uint64_t GlyphAdvanceVersion();
 float MeasureText(std::string_view utf8, int fontSize);
 
 }  // namespace tv

@@ -347,7 +347,18 @@ UILabel::Layout UILabel::BuildAt(int size, float maxWidth, int maxLines) const {
     return out;
 }
 
-UILabel::Layout UILabel::Build() const {
+const UILabel::Layout& UILabel::Build() const {
+    const LayoutKey key{color,     fontSize,        width,    height, maxLineCount, spacingY, overflow,
+                        multiLine, supportEncoding, password, GlyphAdvanceVersion()};
+    if (!builtFor_ || !(*builtFor_ == key) || builtText_ != text_) {
+        built_ = Lay();
+        builtFor_ = key;
+        builtText_ = text_;
+    }
+    return built_;
+}
+
+UILabel::Layout UILabel::Lay() const {
     const float inf = std::numeric_limits<float>::max();
     switch (overflow) {
         case UILabelOverflow::ResizeFreely:
@@ -386,7 +397,7 @@ std::string UILabel::processedText() const {
 
 std::vector<TextRun> UILabel::runs() const {
     std::vector<TextRun> out;
-    Layout l = Build();
+    const Layout& l = Build();
     for (size_t i = 0; i < l.lines.size(); ++i) {
         for (auto& r : l.lines[i]) AppendRun(out, r.text, r.color);
         if (i + 1 < l.lines.size()) AppendRun(out, "\n", out.empty() ? color : out.back().color);

@@ -3,6 +3,7 @@
 // layouts are templates and scenes. Coordinates are virtual pixels below a UIRoot.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,9 +182,23 @@ private:
         Vector2 size;
         bool fits = true;
     };
-    Layout Build() const;
+    // Laid out once per distinct text and layout: the HUD asks every frame of labels that rarely change.
+    const Layout& Build() const;
+    Layout Lay() const;
     Layout BuildAt(int size, float maxWidth, int maxLines) const;
     std::string text_;
+    // What a layout was made from: its text, the fields it reads and the glyph measure of the time.
+    struct LayoutKey {
+        Color color;
+        int fontSize, width, height, maxLineCount, spacingY;
+        UILabelOverflow overflow;
+        bool multiLine, supportEncoding, password;
+        uint64_t advance;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable std::optional<LayoutKey> builtFor_;
+    mutable std::string builtText_;
+    mutable Layout built_;
 };
 
 enum class UISpriteType { Simple, Sliced, Tiled, Filled };

@@ -94,3 +94,23 @@ TEST_F(UiTest, LabelsWrapShrinkClampAndResizeByTheirOverflow) {
     EXPECT_EQ(tv::CodePointCount("Zoë€"), 4u);
     EXPECT_EQ(tv::TruncateCodePoints("Zoë€x", 4), "Zoë€");
 }
+
+TEST_F(UiTest, ALabelsLayoutFollowsItsWidthColourAndTheFontsMeasure) {
+    // A label is laid out once per text and layout: each thing it is laid out from changes it.
+    LoadUi(R"([{"name": "L", "components": [{"type": "UILabel", "fontSize": 20, "width": 100,
+                "overflow": "ResizeHeight"}]}])");
+    auto* l = Get<tv::UILabel>("UIRoot/L");
+    l->SetText("one two three");
+    EXPECT_EQ(l->processedText(), "one two\nthree");
+    l->width = 200;
+    EXPECT_EQ(l->processedText(), "one two three");
+    l->color = Hex(0, 0x66, 0xFF);
+    ASSERT_EQ(l->runs().size(), 1u);
+    EXPECT_EQ(l->runs()[0].color, Hex(0, 0x66, 0xFF));
+    // The windowed client installs its font's measure: twice as wide glyphs wrap again.
+    tv::SetGlyphAdvance([](char32_t, int size) { return static_cast<float>(size); });
+    EXPECT_EQ(l->processedText(), "one two\nthree");
+    EXPECT_FLOAT_EQ(l->printedSize().y, 40);
+    tv::SetGlyphAdvance(nullptr);
+    EXPECT_EQ(l->processedText(), "one two three");
+}
