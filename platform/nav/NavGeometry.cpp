@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/core/Engine.h"
+#include "platform/nav/Digest.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -21,23 +22,19 @@ void NavGeometry::AddBox(Vector3 c, Vector3 h, const Quaternion& r) {
 }
 
 uint64_t NavGeometry::Hash() const {
-    // FNV-1a over the raw numbers: exact equality is all a cache needs.
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    };
-    mix(vertices.data(), vertices.size() * sizeof(float));
-    mix(triangles.data(), triangles.size() * sizeof(int));
+    uint64_t h = kDigestSeed;
+    MixDigest(h, vertices.data(), vertices.size() * sizeof(float));
+    MixDigest(h, triangles.data(), triangles.size() * sizeof(int));
     return h;
 }
 
-NavGeometry CollectStaticColliders(int layerMask) {
+NavGeometry CollectStaticColliders(int layerMask, const std::function<bool(const Collider&)>& keep) {
     NavGeometry g;
     for (Collider* c : CurrentWorld().FindObjectsOfType<Collider>()) {
         if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
         if (IsTypeOrDerived(c->Type(), CharacterController::StaticType())) continue;
         if (!(layerMask & (1 << c->gameObject()->layer()))) continue;
+        if (keep && !keep(*c)) continue;
         Transform* t = c->transform();
         if (IsTypeOrDerived(c->Type(), BoxCollider::StaticType())) {
             auto* box = static_cast<BoxCollider*>(c);

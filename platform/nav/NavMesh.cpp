@@ -18,6 +18,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/nav/Digest.h"
 #include "platform/nav/NavTileFile.h"
 
 namespace tv::nav {
@@ -51,11 +52,6 @@ struct BuildScratch {
         rcFreePolyMeshDetail(dmesh);
     }
 };
-
-void Mix(uint64_t& h, const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-}
 
 // The Detour data of one tile; empty when nothing on it is walkable. Never changed once made:
 // each mesh takes a copy, since Detour writes its links into the data it is given.
@@ -283,16 +279,16 @@ Result<TileLayout> LayTiles(const NavGeometry& g, const NavSettings& s) {
     for (int z = 0; z < grid.tilesZ; ++z)
         for (int x = 0; x < grid.tilesX; ++x) {
             // What the tile is made of: its place on the grid, the grid's height range and its triangles.
-            uint64_t digest = 1469598103934665603ull;
+            uint64_t digest = kDigestSeed;
             const int at[2] = {x, z};
-            Mix(digest, at, sizeof at);
-            Mix(digest, grid.cfg.bmin, sizeof grid.cfg.bmin);
-            Mix(digest, grid.cfg.bmax, sizeof grid.cfg.bmax);
-            Mix(digest, &grid.tileCells, sizeof grid.tileCells);
+            MixDigest(digest, at, sizeof at);
+            MixDigest(digest, grid.cfg.bmin, sizeof grid.cfg.bmin);
+            MixDigest(digest, grid.cfg.bmax, sizeof grid.cfg.bmax);
+            MixDigest(digest, &grid.tileCells, sizeof grid.tileCells);
             const float set[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
-            Mix(digest, set, sizeof set);
+            MixDigest(digest, set, sizeof set);
             for (int i : perTile[static_cast<size_t>(z * grid.tilesX + x)])
-                Mix(digest, &g.vertices[static_cast<size_t>(i) * 3], 3 * sizeof(float));
+                MixDigest(digest, &g.vertices[static_cast<size_t>(i) * 3], 3 * sizeof(float));
             layout.digests.push_back(digest);
         }
     return layout;
@@ -426,7 +422,7 @@ MeshStore& Meshes() {
 uint64_t Digest(const NavGeometry& g, const NavSettings& s) {
     uint64_t h = g.Hash();
     const float f[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
-    Mix(h, f, sizeof f);
+    MixDigest(h, f, sizeof f);
     return h;
 }
 

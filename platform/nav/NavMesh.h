@@ -5,6 +5,7 @@
 // each NavMesh keeps its own query, which is not thread-safe.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtQueryFilter;
+
+namespace tv {
+class Collider;
+}
 
 namespace tv::nav {
 
@@ -110,7 +115,7 @@ private:
 
 // The solid colliders of the current device's world that do not move: no trigger, no rigid body,
 // no character controller, on a layer of `layerMask`. Boxes keep their orientation; other shapes
-// stand in as their bounds.
-NavGeometry CollectStaticColliders(int layerMask = -1);
+// stand in as their bounds. `keep`, when given, has the last word on each of them.
+NavGeometry CollectStaticColliders(int layerMask = -1, const std::function<bool(const Collider&)>& keep = {});
 
 }  // namespace tv::nav

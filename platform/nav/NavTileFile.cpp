@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/nav/Digest.h"
+
 namespace tv::nav {
 
 namespace {
@@ -16,15 +18,12 @@ constexpr uint32_t kMaxRecords = 1u << 16;
 constexpr uint32_t kMaxTileBytes = 16u << 20;
 
 uint64_t Checksum(uint64_t digest, uint32_t size, const unsigned char* bytes) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const unsigned char* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
+    uint64_t h = kDigestSeed;
     unsigned char head[12];
     for (int i = 0; i < 8; ++i) head[i] = static_cast<unsigned char>(digest >> (8 * i));
     for (int i = 0; i < 4; ++i) head[8 + i] = static_cast<unsigned char>(size >> (8 * i));
-    mix(head, sizeof head);
-    mix(bytes, size);
+    MixDigest(h, head, sizeof head);
+    MixDigest(h, bytes, size);
     return h;
 }
 
